@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+// Conversion between the window's text (UTF-8) and GBK, code page 936, through glibc iconv.
+namespace gbk {
+
+struct EncodeError {
+    std::string character; // the offending character, UTF-8
+    std::size_t position;  // its index in the text, counted in characters (code points) from 0
+    std::string message;   // a one-line explanation naming the character and the position
+};
+
+struct EncodeResult {
+    std::string bytes;                 // GBK, valid when error is empty
+    std::optional<EncodeError> error;
+};
+
+// UTF-8 to GBK. Every line feed (LF, or an existing CR LF) becomes CR LF. A character that
+// GBK cannot represent, or invalid UTF-8, is an error; nothing is substituted.
+EncodeResult fromUtf8(const std::string& utf8);
+
+// GBK to UTF-8 with CR LF turned into LF. Invalid GBK sequences become U+FFFD.
+std::string toUtf8(const std::string& gbkBytes);
+
+} // namespace gbk

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/GlyphWorkspace.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The displayed text pane as pixels. Rows are 0xAARRGGBB words (QRgb / QImage::Format_RGB32
+// layout; alpha is ignored), width() words per row. Generation asks for each row it needs
+// once and walks it directly, so a source must hand out stable row pointers.
+class PixelSource {
+public:
+    virtual ~PixelSource() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual const std::uint32_t* row(int y) const = 0;
+};
+
+// A plain in-memory image, used by tests, benchmarks and the command line.
+class PixelImage final : public PixelSource {
+public:
+    PixelImage(int width, int height, std::uint32_t fill = 0xFFFFFFFFu);
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
+    const std::uint32_t* row(int y) const override { return m_pixels.data() + std::size_t(y) * m_width; }
+    std::uint32_t* row(int y) { return m_pixels.data() + std::size_t(y) * m_width; }
+    void set(int x, int y, std::uint32_t rgb) { row(y)[x] = rgb; }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<std::uint32_t> m_pixels;
+};
+
+// A dot is a pixel whose red, green and blue are all below 230.
+inline bool isDotPixel(std::uint32_t rgb)
+{
+    return ((rgb >> 16) & 0xFF) < 230 && ((rgb >> 8) & 0xFF) < 230 && (rgb & 0xFF) < 230;
+}
+
+// One rendered character cell: its line, its column within the line, and its two GBK bytes.
+struct TextCell {
+    int line;
+    int column;
+    std::array<char, 2> bytes;
+};
+
+// Cuts GBK text into lines at CR LF and every line into byte pairs; an odd last byte of a
+// line is dropped. Line breaks are not cells. Any number of lines.
+std::vector<TextCell> splitCells(const std::string& gbkText);
+
+struct GenerationOutcome {
+    bool generated = false;  // false only for an empty text (workspace left untouched)
+    std::string fileError;   // non-empty when "dot.bin" or "abc1.txt" could not be written:
+                             // names the file and the system's reason; the workspace still
+                             // holds the complete result
+};
+
+// Generation over a displayed pane: fills ws.m_currentDots, m_allDots and m_charCount,
+// sets m_generated, m_currentIndex = 0, and writes "dot.bin" and "abc1.txt" into `dir`
+// (each replaced atomically, so a failed write leaves the old file intact).
+// cx, cy: the extent of the text's first two bytes in the pane's font.
+GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int cx, int cy,
+                           const PixelSource& pixels, const std::filesystem::path& dir);

@@ -1,0 +1,65 @@
+#include "core/GlyphWorkspace.h"
+
+#include <algorithm>
+
+bool GlyphWorkspace::isValidDotSize(unsigned n)
+{
+    return std::find(std::begin(kDotSizes), std::end(kDotSizes), n) != std::end(kDotSizes);
+}
+
+std::size_t GlyphWorkspace::blocksHeld() const
+{
+    const std::size_t b = blockSize();
+    if (b == 0 || b != m_allDotsBlockSize)
+        return 0;
+    return m_allDots.size() / b;
+}
+
+void GlyphWorkspace::setDotSize(unsigned n)
+{
+    if (isValidDotSize(n)) {
+        m_dotWidth = n;
+        m_dotHeight = n;
+    }
+    m_currentDots.assign(blockSize(), 0);
+}
+
+void GlyphWorkspace::flipScanMode()
+{
+    m_scanMode = m_scanMode == ScanMode::Horizontal ? ScanMode::Vertical : ScanMode::Horizontal;
+}
+
+void GlyphWorkspace::flipDataFormat()
+{
+    m_dataFormat = m_dataFormat == DataFormat::A51 ? DataFormat::C51 : DataFormat::A51;
+}
+
+bool GlyphWorkspace::holdsBlock(std::int32_t index) const
+{
+    return index >= 0 && std::size_t(index) < blocksHeld();
+}
+
+bool GlyphWorkspace::writeBack()
+{
+    if (!holdsBlock(m_currentIndex) || m_currentDots.size() != blockSize())
+        return false;
+    std::copy(m_currentDots.begin(), m_currentDots.end(),
+              m_allDots.begin() + std::ptrdiff_t(m_currentIndex) * std::ptrdiff_t(blockSize()));
+    return true;
+}
+
+bool GlyphWorkspace::loadBlock(std::int32_t index)
+{
+    if (!holdsBlock(index))
+        return false;
+    const auto first = m_allDots.begin() + std::ptrdiff_t(index) * std::ptrdiff_t(blockSize());
+    m_currentDots.assign(first, first + std::ptrdiff_t(blockSize()));
+    m_currentIndex = index;
+    return true;
+}
+
+GlyphWorkspace& theWorkspace()
+{
+    static GlyphWorkspace workspace;
+    return workspace;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+enum class ScanMode { Horizontal, Vertical };
+enum class DataFormat { A51, C51 };
+
+// The generation state every pane reads: dot size, scan mode, bit order, text form,
+// the current character's block and the blocks of the last generation.
+// Owned and touched by the user-interface thread only; there is one per program
+// (theWorkspace()), tests make their own.
+class GlyphWorkspace {
+public:
+    static constexpr unsigned kDotSizes[] = {8, 16, 24, 32, 40, 48, 56, 64, 128, 256};
+
+    bool m_reverseBits = false;
+    bool m_generated = false;
+    bool m_textEmpty = true;
+    DataFormat m_dataFormat = DataFormat::A51;
+    ScanMode m_scanMode = ScanMode::Horizontal;
+    bool m_gridTouched = false;
+    std::int32_t m_currentIndex = 0;
+    std::uint32_t m_dotHeight = 128;
+    std::uint32_t m_dotWidth = 128;
+    std::vector<std::uint8_t> m_currentDots = std::vector<std::uint8_t>(128 * 128 / 8);
+    std::vector<std::uint8_t> m_allDots;
+    // Rendered character cells of the last generation; -1 before the first one.
+    std::int32_t m_charCount = -1;
+    // Block size in force when m_allDots was filled; blocks of another size are
+    // never indexed (see holdsBlock).
+    std::size_t m_allDotsBlockSize = 0;
+
+    static bool isValidDotSize(unsigned n);
+
+    // W * H / 8 for the size in force now.
+    std::size_t blockSize() const { return std::size_t(m_dotWidth) * m_dotHeight / 8; }
+
+    // Whole blocks of the current size that m_allDots holds. After a dot-size change
+    // this is what keeps browsing and export inside the buffer.
+    std::size_t blocksHeld() const;
+
+    // W = H = n and an all-zero current block; the generated blocks stay as they are.
+    // A size outside kDotSizes leaves W and H unchanged but still clears the block.
+    void setDotSize(unsigned n);
+
+    void flipScanMode();
+    void flipDataFormat();
+    void flipReverseBits() { m_reverseBits = !m_reverseBits; }
+
+    // Copies m_currentDots into block m_currentIndex of m_allDots. Returns false and
+    // touches nothing when that block does not lie wholly inside m_allDots.
+    bool writeBack();
+
+    // Makes block `index` current (copied into m_currentDots). False, and nothing
+    // changed, when the block does not lie wholly inside m_allDots.
+    bool loadBlock(std::int32_t index);
+
+    // Whether block `index` lies wholly inside m_allDots and m_allDots was filled at
+    // the size in force now.
+    bool holdsBlock(std::int32_t index) const;
+};
+
+// The program-wide instance.
+GlyphWorkspace& theWorkspace();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// What panes and dialogs may ask of the main frame. Panes never call each other: they ask
+// the frame, synchronously, and the frame finds the other panes by their fixed places.
+class FrameServices {
+public:
+    virtual ~FrameServices() = default;
+
+    // The refresh relay: REFRESH_REGENERATE runs the text pane's generation, any other
+    // code formats the data pane again. Always answers 1.
+    virtual int refreshDotData(int code) = 0;
+    // Text of status bar pane `pane` (0 prompts and hints, 1 the port state).
+    virtual void setStatusPaneText(int pane, const QString& text) = 0;
+    // The frame's message text (shown in status pane 0), e.g. a zoom tool's prompt.
+    virtual void setMessageText(const QString& text) = 0;
+    // Hides or shows the data pane; returns the new shown state.
+    virtual bool toggleDataPane() = 0;
+    // Redraws every view of the document except `sender`.
+    virtual void updateAllViews(QWidget* sender) = 0;
+    // Re-select the tool bar's port and baud boxes after the settings dialog changed them.
+    virtual void syncPortCombo() = 0;
+    virtual void syncBaudCombo() = 0;
+
+    // The frame that holds `w` (walking up its parents), else the program's main frame,
+    // else null (a pane used on its own, e.g. by the command line or a test).
+    static FrameServices* of(const QWidget* w);
+    // The program's main frame registers itself here for the whole run.
+    static void setMain(FrameServices* frame);
+    static FrameServices* main();
+};
