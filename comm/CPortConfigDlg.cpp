@@ -1,0 +1,7 @@
+#include "comm/CPortConfigDlg.h"
+
+CPortConfigDlg::CPortConfigDlg(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("串口设置"));
+}

@@ -1,0 +1,8 @@
+#include "comm/PortSettings.h"
+
+PortSettings g_portSettings;
+
+bool ApplyPortSettings(QWidget*, bool)
+{
+    return false;
+}

@@ -1,0 +1,5 @@
+#include "views/CBitmapPreviewDialog.h"
+
+void showBitmapPreview(QWidget*)
+{
+}
