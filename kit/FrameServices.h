@@ -24,6 +24,8 @@ public:
     // Re-select the tool bar's port and baud boxes after the settings dialog changed them.
     virtual void syncPortCombo() = 0;
     virtual void syncBaudCombo() = 0;
+    // The user edited a pane's text: the document counts as modified (save question on close).
+    virtual void setDocumentModified() = 0;
 
     // The frame that holds `w` (walking up its parents), else the program's main frame,
     // else null (a pane used on its own, e.g. by the command line or a test).
