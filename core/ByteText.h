@@ -16,6 +16,11 @@ namespace bytetext {
 void writeLines(std::ostream& out, const std::uint8_t* bytes, std::size_t count,
                 DataFormat form, bool withPrefix = true);
 
+// The same text appended to a string. A line ends with CR LF after its eighth item; a
+// count that is not a multiple of 8 leaves the last line open (blocks never do that).
+void appendLines(std::string& out, const std::uint8_t* bytes, std::size_t count,
+                 DataFormat form, bool withPrefix = true);
+
 // ";你输入的字为:   宽×高=WxH" CR LF (GBK bytes), the same in both forms.
 std::string dataPaneHeader(unsigned width, unsigned height);
 

@@ -10,7 +10,10 @@ namespace gbk {
 struct EncodeError {
     std::string character; // the offending character, UTF-8
     std::size_t position;  // its index in the text, counted in characters (code points) from 0
-    std::string message;   // a one-line explanation naming the character and the position
+    // A one-line explanation (Chinese, UTF-8) naming the character and its position counted
+    // from 1 as a user counts; for invalid UTF-8 it names the offending byte instead and
+    // `character` is empty.
+    std::string message;
 };
 
 struct EncodeResult {
@@ -18,8 +21,9 @@ struct EncodeResult {
     std::optional<EncodeError> error;
 };
 
-// UTF-8 to GBK. Every line feed (LF, or an existing CR LF) becomes CR LF. A character that
-// GBK cannot represent, or invalid UTF-8, is an error; nothing is substituted.
+// UTF-8 to GBK. Every line break (LF, CR LF, or a lone CR) becomes CR LF, so a CR in the
+// result is always followed by its LF. A character that GBK cannot represent, or invalid
+// UTF-8, is an error reporting the first such place; nothing is substituted.
 EncodeResult fromUtf8(const std::string& utf8);
 
 // GBK to UTF-8 with CR LF turned into LF. Invalid GBK sequences become U+FFFD.

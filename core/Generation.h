@@ -10,7 +10,8 @@
 
 // The displayed text pane as pixels. Rows are 0xAARRGGBB words (QRgb / QImage::Format_RGB32
 // layout; alpha is ignored), width() words per row. Generation asks for each row it needs
-// once and walks it directly, so a source must hand out stable row pointers.
+// once per text line and walks it directly, so a source must hand out row pointers that stay
+// valid while generation runs.
 class PixelSource {
 public:
     virtual ~PixelSource() = default;
@@ -55,13 +56,18 @@ std::vector<TextCell> splitCells(const std::string& gbkText);
 struct GenerationOutcome {
     bool generated = false;  // false only for an empty text (workspace left untouched)
     std::string fileError;   // non-empty when "dot.bin" or "abc1.txt" could not be written:
-                             // names the file and the system's reason; the workspace still
-                             // holds the complete result
+                             // names the file and the system's reason (one line per file);
+                             // the workspace still holds the complete result
 };
 
-// Generation over a displayed pane: fills ws.m_currentDots, m_allDots and m_charCount,
-// sets m_generated, m_currentIndex = 0, and writes "dot.bin" and "abc1.txt" into `dir`
-// (each replaced atomically, so a failed write leaves the old file intact).
-// cx, cy: the extent of the text's first two bytes in the pane's font.
+// Generation over a displayed pane: fills ws.m_currentDots, m_allDots, m_allDotsBlockSize
+// and m_charCount (the number of rendered cells, line breaks excluded), sets m_generated and
+// m_currentIndex = 0, and writes "dot.bin" (exactly m_allDots) and "abc1.txt" into `dir`,
+// each replaced atomically so a failed write leaves the old file intact.
+// cx, cy: the extent of the text's first two bytes in the pane's font; cell j of line i
+// starts at pixel (j * cx, i * cy).
+// An empty text writes both files empty and leaves the workspace as it was. A text with no
+// whole cell (only line breaks, or one single-byte character) generates zero blocks:
+// m_allDots empty, m_charCount 0, an all-zero current block, both files empty.
 GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int cx, int cy,
                            const PixelSource& pixels, const std::filesystem::path& dir);

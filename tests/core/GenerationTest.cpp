@@ -1,0 +1,302 @@
+#include "core/Generation.h"
+
+#include "TestFiles.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <initializer_list>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kBlack = 0xFF000000u;
+
+// Paints '#' pixels black, from (left, top); '.' leaves the pixel as it is.
+void paint(PixelImage& image, int left, int top, std::initializer_list<const char*> rows)
+{
+    int y = top;
+    for (const char* row : rows) {
+        for (int x = 0; row[x]; ++x)
+            if (row[x] == '#')
+                image.set(left + x, y, kBlack);
+        ++y;
+    }
+}
+
+// One "abc1.txt" line written out: '#' is ■ (A1 F6), '.' is □ (A1 F5).
+std::string picture(std::initializer_list<const char*> lines)
+{
+    std::string out;
+    for (const char* line : lines) {
+        for (const char* p = line; *p; ++p)
+            out += *p == '#' ? "\xA1\xF6" : "\xA1\xF5";
+        out += "\r\n";
+    }
+    return out;
+}
+
+GlyphWorkspace workspace(unsigned dotSize, ScanMode scan = ScanMode::Horizontal, bool reversed = false)
+{
+    GlyphWorkspace ws;
+    ws.setDotSize(dotSize);
+    ws.m_scanMode = scan;
+    ws.m_reverseBits = reversed;
+    return ws;
+}
+
+Bytes fileBytes(const std::filesystem::path& path)
+{
+    const std::string s = readFile(path);
+    return Bytes(s.begin(), s.end());
+}
+
+} // namespace
+
+TEST(Generation, DotRuleIsAllThreeComponentsBelow230)
+{
+    PixelImage image(8, 8);
+    const std::uint32_t topRow[] = {0xE5E5E5, 0xE6E6E6, 0xE60000, 0x00E600, 0x0000E6, 0x000000, 0xFFE500E5, 0xFFFFFF};
+    for (int x = 0; x < 8; ++x)
+        image.set(x, 0, topRow[x]);
+    GlyphWorkspace ws = workspace(8);
+    TempDir dir;
+    generate(ws, "AB", 8, 8, image, dir.path());
+    EXPECT_EQ(ws.m_currentDots, (Bytes{0x86, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(Generation, ScanModesAndBitOrders)
+{
+    PixelImage image(8, 8);
+    paint(image, 0, 0, {"########", "........", "........", "........", "........", "..#....."});
+    struct Case {
+        ScanMode scan;
+        bool reversed;
+        Bytes block;
+        std::string picture;
+    };
+    const Case cases[] = {
+        {ScanMode::Horizontal, false, {0xFF, 0, 0, 0, 0, 0x20, 0, 0},
+         picture({"########", "........", "........", "........", "........", "..#.....", "........", "........"})},
+        {ScanMode::Horizontal, true, {0xFF, 0, 0, 0, 0, 0x04, 0, 0}, {}},
+        // vertical: every line of the picture is a column, top first
+        {ScanMode::Vertical, false, {0x80, 0x80, 0x84, 0x80, 0x80, 0x80, 0x80, 0x80},
+         picture({"#.......", "#.......", "#....#..", "#.......", "#.......", "#.......", "#.......", "#......."})},
+        {ScanMode::Vertical, true, {0x01, 0x01, 0x21, 0x01, 0x01, 0x01, 0x01, 0x01}, {}},
+    };
+    for (const Case& c : cases) {
+        GlyphWorkspace ws = workspace(8, c.scan, c.reversed);
+        TempDir dir;
+        const GenerationOutcome outcome = generate(ws, "\xC4\xE3", 8, 8, image, dir.path());
+        EXPECT_TRUE(outcome.generated);
+        EXPECT_EQ(outcome.fileError, "");
+        EXPECT_EQ(ws.m_currentDots, c.block) << int(c.scan) << c.reversed;
+        EXPECT_EQ(ws.m_allDots, c.block);
+        EXPECT_EQ(fileBytes(dir / "dot.bin"), c.block);
+        if (!c.picture.empty())
+            EXPECT_EQ(readFile(dir / "abc1.txt"), c.picture) << int(c.scan);
+    }
+}
+
+TEST(Generation, LinesAndCellsIncludingEmptyLinesAndOddBytes)
+{
+    // Cells of 8 x 8 pixels; each cell gets one dot at a distinct place.
+    PixelImage image(24, 32);
+    image.set(0, 0, kBlack);   // line 0, cell 0
+    image.set(9, 1, kBlack);   // line 0, cell 1 at (1, 1)
+    image.set(19, 2, kBlack);  // line 0, would-be cell 2: only an odd byte there
+    image.set(3, 11, kBlack);  // line 1 is empty: never read
+    image.set(2, 16, kBlack);  // line 2, cell 0 at (2, 0)
+    image.set(15, 31, kBlack); // line 3, cell 1 at (7, 7)
+    GlyphWorkspace ws = workspace(8);
+    ws.m_currentIndex = 3;
+    TempDir dir;
+    // "你好C" CR LF CR LF "DE" CR LF "FGHI"
+    generate(ws, "\xC4\xE3\xBA\xC3" "C\r\n\r\nDE\r\nFGHI", 8, 8, image, dir.path());
+
+    const Bytes expected = {
+        0x80, 0, 0, 0, 0, 0, 0, 0,    // 你
+        0, 0x40, 0, 0, 0, 0, 0, 0,    // 好
+        0x20, 0, 0, 0, 0, 0, 0, 0,    // DE
+        0, 0, 0, 0, 0, 0, 0, 0,       // FG
+        0, 0, 0, 0, 0, 0, 0, 0x01,    // HI
+    };
+    EXPECT_EQ(ws.m_charCount, 5);
+    EXPECT_EQ(ws.m_allDots, expected);
+    EXPECT_EQ(ws.m_allDotsBlockSize, 8u);
+    EXPECT_EQ(ws.m_currentIndex, 0);
+    EXPECT_EQ(ws.m_currentDots, Bytes(expected.begin(), expected.begin() + 8));
+    EXPECT_EQ(fileBytes(dir / "dot.bin"), expected);
+    EXPECT_EQ(readFile(dir / "abc1.txt").size(), 5u * 8 * (2 * 8 + 2));
+}
+
+TEST(Generation, AnyNumberOfLines)
+{
+    PixelImage image(8, 8 * 12);
+    std::string text;
+    for (int line = 0; line < 12; ++line) {
+        image.set(line % 8, line * 8, kBlack);
+        text += line ? "\r\nAB" : "AB";
+    }
+    GlyphWorkspace ws = workspace(8);
+    TempDir dir;
+    generate(ws, text, 8, 8, image, dir.path());
+    ASSERT_EQ(ws.m_charCount, 12);
+    EXPECT_EQ(ws.m_allDots[9 * 8], 0x40);  // line 9: dot at x = 1
+    EXPECT_EQ(ws.m_allDots[11 * 8], 0x10); // line 11: dot at x = 3
+}
+
+TEST(Generation, PixelsOutsideTheImageAreBlank)
+{
+    PixelImage image(12, 6, kBlack); // all black, but smaller than the cells
+    GlyphWorkspace ws = workspace(8);
+    TempDir dir;
+    generate(ws, "ABCDEF\r\nGH", 8, 8, image, dir.path());
+    const Bytes expected = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, // AB: rows 6 and 7 below the image
+        0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0, 0, // CD: columns 12 to 15 beyond it
+        0, 0, 0, 0, 0, 0, 0, 0,                   // EF: wholly beyond it
+        0, 0, 0, 0, 0, 0, 0, 0,                   // GH: the next line starts below it
+    };
+    EXPECT_EQ(ws.m_allDots, expected);
+}
+
+TEST(Generation, DotSize256)
+{
+    PixelImage image(300, 300);
+    image.set(0, 0, kBlack);
+    image.set(255, 255, kBlack);
+    image.set(256, 0, kBlack); // just outside the matrix
+    GlyphWorkspace ws = workspace(256);
+    TempDir dir;
+    generate(ws, "AB", 20, 20, image, dir.path());
+    ASSERT_EQ(ws.m_allDots.size(), 8192u);
+    EXPECT_EQ(ws.m_allDots[0], 0x80);
+    EXPECT_EQ(ws.m_allDots[8191], 0x01);
+    EXPECT_EQ(std::count(ws.m_allDots.begin(), ws.m_allDots.end(), 0), 8190);
+    EXPECT_EQ(fileBytes(dir / "dot.bin"), ws.m_allDots);
+    EXPECT_EQ(readFile(dir / "abc1.txt").size(), 256u * (2 * 256 + 2));
+}
+
+TEST(Generation, TextWithoutCellsGeneratesNothingButRuns)
+{
+    for (const char* text : {"\r\n", "A", "A\r\nB"}) {
+        GlyphWorkspace ws = workspace(8);
+        ws.m_allDots = Bytes(16, 0xAA);
+        ws.m_currentDots = Bytes(8, 0xAA);
+        ws.m_currentIndex = 1;
+        TempDir dir;
+        writeFile(dir / "dot.bin", "old");
+        const GenerationOutcome outcome = generate(ws, text, 8, 8, PixelImage(8, 8, kBlack), dir.path());
+        EXPECT_TRUE(outcome.generated);
+        EXPECT_TRUE(ws.m_generated);
+        EXPECT_EQ(ws.m_charCount, 0);
+        EXPECT_TRUE(ws.m_allDots.empty());
+        EXPECT_EQ(ws.m_currentDots, Bytes(8, 0));
+        EXPECT_EQ(ws.m_currentIndex, 0);
+        EXPECT_EQ(readFile(dir / "dot.bin"), "");
+        EXPECT_EQ(readFile(dir / "abc1.txt"), "");
+    }
+}
+
+TEST(Generation, EmptyTextEmptiesTheFilesAndKeepsTheWorkspace)
+{
+    GlyphWorkspace ws = workspace(8);
+    ws.m_allDots = Bytes(16, 0xAA);
+    ws.m_currentDots = Bytes(8, 0x55);
+    ws.m_currentIndex = 1;
+    TempDir dir;
+    writeFile(dir / "dot.bin", "old");
+    writeFile(dir / "abc1.txt", "old");
+    const GenerationOutcome outcome = generate(ws, "", 8, 8, PixelImage(8, 8, kBlack), dir.path());
+    EXPECT_FALSE(outcome.generated);
+    EXPECT_FALSE(ws.m_generated);
+    EXPECT_EQ(ws.m_charCount, -1);
+    EXPECT_EQ(ws.m_allDots, Bytes(16, 0xAA));
+    EXPECT_EQ(ws.m_currentDots, Bytes(8, 0x55));
+    EXPECT_EQ(ws.m_currentIndex, 1);
+    EXPECT_EQ(readFile(dir / "dot.bin"), "");
+    EXPECT_EQ(readFile(dir / "abc1.txt"), "");
+}
+
+TEST(Generation, WriteFailureKeepsOldFilesAndTheResult)
+{
+    PixelImage image(16, 8, kBlack);
+    TempDir dir;
+    writeFile(dir / "dot.bin", "old dots");
+    writeFile(dir / "abc1.txt", "old picture");
+    GlyphWorkspace ws = workspace(8);
+    GenerationOutcome outcome;
+    {
+        FileSizeLimit limit(4);
+        outcome = generate(ws, "ABCD", 8, 8, image, dir.path());
+    }
+    EXPECT_NE(outcome.fileError.find((dir / "dot.bin").string()), std::string::npos) << outcome.fileError;
+    EXPECT_NE(outcome.fileError.find((dir / "abc1.txt").string()), std::string::npos) << outcome.fileError;
+    EXPECT_NE(outcome.fileError.find(std::strerror(EFBIG)), std::string::npos) << outcome.fileError;
+    EXPECT_EQ(readFile(dir / "dot.bin"), "old dots");
+    EXPECT_EQ(readFile(dir / "abc1.txt"), "old picture");
+    EXPECT_TRUE(outcome.generated);
+    EXPECT_EQ(ws.m_charCount, 2);
+    EXPECT_EQ(ws.m_allDots, Bytes(16, 0xFF));
+    EXPECT_EQ(ws.m_currentDots, Bytes(8, 0xFF));
+
+    // A directory that cannot be written into at all (its path runs through a file).
+    writeFile(dir / "plain", "");
+    outcome = generate(ws, "AB", 8, 8, image, dir / "plain");
+    EXPECT_NE(outcome.fileError.find("dot.bin"), std::string::npos);
+    EXPECT_NE(outcome.fileError.find(std::strerror(ENOTDIR)), std::string::npos);
+    EXPECT_EQ(ws.m_charCount, 1);
+}
+
+TEST(Generation, ReadsEachRowOncePerLine)
+{
+    class CountingImage final : public PixelSource {
+    public:
+        int width() const override { return m_image.width(); }
+        int height() const override { return m_image.height(); }
+        const std::uint32_t* row(int y) const override
+        {
+            ++calls;
+            return static_cast<const PixelImage&>(m_image).row(y);
+        }
+        mutable int calls = 0;
+
+    private:
+        PixelImage m_image{320, 128};
+    } image;
+    GlyphWorkspace ws = workspace(16);
+    TempDir dir;
+    generate(ws, std::string(80, 'A') + "\r\n" + std::string(80, 'B'), 16, 16, image, dir.path());
+    EXPECT_EQ(ws.m_charCount, 80);
+    EXPECT_EQ(image.calls, 2 * 16);
+}
+
+TEST(SplitCells, PairsBytesPerLine)
+{
+    struct Cell {
+        int line, column;
+        std::string bytes;
+        bool operator==(const Cell&) const = default;
+    };
+    struct Case {
+        std::string text;
+        std::vector<Cell> cells;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"A", {}},
+        {"ABC", {{0, 0, "AB"}}},
+        {"\xC4\xE3\xBA\xC3", {{0, 0, "\xC4\xE3"}, {0, 1, "\xBA\xC3"}}},
+        {"\r\nAB", {{1, 0, "AB"}}},
+        {"A\r\nBC", {{1, 0, "BC"}}},
+        {"AB\r\n\r\nCDE\r\n", {{0, 0, "AB"}, {2, 0, "CD"}}},
+        {"AB\r", {{0, 0, "AB"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Cell> got;
+        for (const TextCell& cell : splitCells(c.text))
+            got.push_back({cell.line, cell.column, std::string(cell.bytes.data(), 2)});
+        EXPECT_EQ(got, c.cells) << c.text;
+    }
+}
