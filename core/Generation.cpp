@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 PixelImage::PixelImage(int width, int height, std::uint32_t fill)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
@@ -33,6 +36,9 @@ std::vector<TextCell> splitCells(const std::string& gbkText)
 
 namespace {
 
+// "abc1.txt" is 16 times the size of the dots; it goes to the file in pieces of about this.
+constexpr std::size_t kPictureChunk = std::size_t(1) << 20;
+
 // Row pointers of the H pixel rows of one text line, fetched once and shared by all its
 // cells; null for rows outside the image.
 std::vector<const std::uint32_t*> lineRows(const PixelSource& pixels, long long top, unsigned count)
@@ -46,20 +52,113 @@ std::vector<const std::uint32_t*> lineRows(const PixelSource& pixels, long long 
     return rows;
 }
 
-// Reads the W x H pixels whose left column is `left` into `block` (zero on entry).
-// Pixels outside the image stay 0.
-void readCell(const std::vector<const std::uint32_t*>& rows, long long imageWidth,
-              const BlockLayout& layout, long long left, std::uint8_t* block)
+// Bit n of the result is set when pixel n of the eight is a dot.
+inline unsigned dotBits(const std::uint32_t* const pixel[8], std::size_t x)
 {
+#if defined(__SSE2__)
+    // Per colour byte, a saturating subtract of 229 leaves zero exactly when it is below
+    // 230; the alpha byte subtracts 255 and always leaves zero.
+    const __m128i limit = _mm_set1_epi32(int(0xFFE5E5E5u));
+    const __m128i zero = _mm_setzero_si128();
+    const auto four = [&](__m128i px) {
+        const __m128i dot = _mm_cmpeq_epi32(_mm_subs_epu8(px, limit), zero);
+        return unsigned(_mm_movemask_ps(_mm_castsi128_ps(dot)));
+    };
+    const auto at = [&](int n) { return int(pixel[n][x]); };
+    return four(_mm_set_epi32(at(3), at(2), at(1), at(0))) |
+           four(_mm_set_epi32(at(7), at(6), at(5), at(4))) << 4;
+#else
+    unsigned bits = 0;
+    for (unsigned n = 0; n < 8; ++n)
+        bits |= unsigned(isDotPixel(pixel[n][x])) << n;
+    return bits;
+#endif
+}
+
+// The same for eight neighbours along a row.
+inline unsigned dotBits(const std::uint32_t* run)
+{
+#if defined(__SSE2__)
+    const __m128i limit = _mm_set1_epi32(int(0xFFE5E5E5u));
+    const __m128i zero = _mm_setzero_si128();
+    const auto four = [&](const std::uint32_t* p) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i dot = _mm_cmpeq_epi32(_mm_subs_epu8(px, limit), zero);
+        return unsigned(_mm_movemask_ps(_mm_castsi128_ps(dot)));
+    };
+    return four(run) | four(run + 4) << 4;
+#else
+    unsigned bits = 0;
+    for (unsigned n = 0; n < 8; ++n)
+        bits |= unsigned(isDotPixel(run[n])) << n;
+    return bits;
+#endif
+}
+
+// Dot byte for each set of eight pixels (bit n: pixel n of the byte is a dot), with each
+// pixel's bit taken from the block layout.
+struct BytePacking {
+    std::uint8_t byteOf[256];
+    explicit BytePacking(const BlockLayout& layout)
+    {
+        const bool horizontal = layout.scan == ScanMode::Horizontal;
+        for (unsigned bits = 0; bits < 256; ++bits) {
+            std::uint8_t byte = 0;
+            for (unsigned n = 0; n < 8; ++n)
+                if (bits & (1u << n))
+                    byte |= (horizontal ? layout.address(n, 0) : layout.address(0, n)).mask;
+            byteOf[bits] = byte;
+        }
+    }
+};
+
+// Reads the W x H pixels whose left column is `left` into `block`. Pixels are taken eight
+// at a time, the eight that share one byte (along a row when scanning horizontally, down a
+// column when vertically); pixels outside the image are not dots. Where each byte goes
+// comes from the block layout.
+void readCell(const std::vector<const std::uint32_t*>& rows, long long imageWidth,
+              const BlockLayout& layout, const BytePacking& packing, long long left,
+              std::uint8_t* block)
+{
+    // Columns of the cell that lie inside the image.
     const long long xBegin = std::clamp(-left, 0LL, (long long)layout.width);
     const long long xEnd = std::clamp(imageWidth - left, xBegin, (long long)layout.width);
-    for (unsigned y = 0; y < layout.height; ++y) {
-        if (!rows[y])
-            continue;
-        const std::uint32_t* row = rows[y] + left;
-        for (long long x = xBegin; x < xEnd; ++x) {
-            const DotAddress a = layout.address(unsigned(x), y);
-            block[a.byteIndex] |= std::uint8_t(a.mask & -std::uint8_t(isDotPixel(row[x])));
+    const auto inside = [&](long long x) { return x >= xBegin && x < xEnd; };
+
+    if (layout.scan == ScanMode::Horizontal) {
+        for (unsigned y = 0; y < layout.height; ++y) {
+            const std::uint32_t* row = rows[y] ? rows[y] + left : nullptr;
+            for (unsigned x0 = 0; x0 < layout.width; x0 += 8) {
+                unsigned bits = 0;
+                if (row && inside(x0) && inside(x0 + 7)) {
+                    bits = dotBits(row + x0);
+                } else if (row) {
+                    for (unsigned n = 0; n < 8; ++n)
+                        if (inside(x0 + n))
+                            bits |= unsigned(isDotPixel(row[x0 + n])) << n;
+                }
+                block[layout.address(x0, y).byteIndex] = packing.byteOf[bits];
+            }
+        }
+        return;
+    }
+    // A row outside the image is read from a white column, so the eight rows of a byte
+    // are always read the same way.
+    std::vector<std::uint32_t> white;
+    for (unsigned y0 = 0; y0 < layout.height; y0 += 8) {
+        const std::uint32_t* group[8];
+        for (unsigned n = 0; n < 8; ++n) {
+            if (rows[y0 + n]) {
+                group[n] = rows[y0 + n] + left;
+            } else {
+                if (white.empty())
+                    white.assign(layout.width, 0xFFFFFFFFu);
+                group[n] = white.data();
+            }
+        }
+        for (unsigned x = 0; x < layout.width; ++x) {
+            const unsigned bits = inside(x) ? dotBits(group, x) : 0;
+            block[layout.address(x, y0).byteIndex] = packing.byteOf[bits];
         }
     }
 }
@@ -84,14 +183,25 @@ struct PictureTable {
 // horizontal, columns for vertical) with the first pixel of each byte in bit 7, or bit 0
 // when reversed, so walking the bytes in order reproduces the scan; a scan line of W (or H)
 // pixels is W / 8 bytes.
+std::size_t bytesPerScanLine(const BlockLayout& layout)
+{
+    return (layout.scan == ScanMode::Horizontal ? layout.width : layout.height) / 8;
+}
+
+// Size of one cell's picture: two bytes a pixel and CR LF a scan line.
+std::size_t pictureSize(const BlockLayout& layout)
+{
+    return layout.blockBytes() * 16 + layout.blockBytes() / bytesPerScanLine(layout) * 2;
+}
+
 void appendPicture(std::string& out, const std::uint8_t* block, const BlockLayout& layout)
 {
     static const PictureTable table;
     const auto& symbols = table.text[layout.reverseBits ? 1 : 0];
-    const std::size_t perLine = (layout.scan == ScanMode::Horizontal ? layout.width : layout.height) / 8;
+    const std::size_t perLine = bytesPerScanLine(layout);
     const std::size_t lines = layout.blockBytes() / perLine;
     const std::size_t start = out.size();
-    out.resize(start + lines * (perLine * 16 + 2));
+    out.resize(start + pictureSize(layout));
     char* p = out.data() + start;
     for (std::size_t line = 0; line < lines; ++line) {
         for (std::size_t i = 0; i < perLine; ++i, p += 16)
@@ -114,17 +224,22 @@ GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int c
         const BlockLayout layout = BlockLayout::of(ws);
         const std::size_t blockBytes = layout.blockBytes();
         const std::vector<TextCell> cells = splitCells(gbkText);
+        const BytePacking packing(layout);
 
-        std::vector<std::uint8_t> all(cells.size() * blockBytes, 0);
+        // Reuse the previous buffer's memory: regenerating is the common case.
+        std::vector<std::uint8_t> all = std::move(ws.m_allDots);
+        all.assign(cells.size() * blockBytes, 0);
+        const std::size_t cellPicture = pictureSize(layout);
         std::string picture;
+        picture.reserve(std::min(cells.size(), kPictureChunk / cellPicture + 1) * cellPicture);
         std::vector<const std::uint32_t*> rows;
         for (std::size_t k = 0; k < cells.size(); ++k) {
             if (k == 0 || cells[k].line != cells[k - 1].line)
                 rows = lineRows(pixels, (long long)cells[k].line * cy, layout.height);
             std::uint8_t* block = all.data() + k * blockBytes;
-            readCell(rows, pixels.width(), layout, (long long)cells[k].column * cx, block);
+            readCell(rows, pixels.width(), layout, packing, (long long)cells[k].column * cx, block);
             appendPicture(picture, block, layout);
-            if (picture.size() >= (1u << 20)) {
+            if (picture.size() >= kPictureChunk) {
                 pictureFile.append(picture);
                 picture.clear();
             }

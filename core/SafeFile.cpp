@@ -10,6 +10,8 @@
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 20;
+// Pieces at least this large skip the buffer.
+constexpr std::size_t kDirectSize = 1 << 16;
 
 // The mode a plain newly created file would get: 0666 less the process umask. Read from
 // /proc rather than through umask(2), which would briefly change it for every thread.
@@ -67,7 +69,7 @@ void AtomicFileWriter::append(std::string_view piece)
 {
     if (m_error != 0)
         return;
-    if (m_buffer.size() + piece.size() < kFlushSize) {
+    if (piece.size() < kDirectSize && m_buffer.size() + piece.size() < kFlushSize) {
         m_buffer.append(piece);
         return;
     }

@@ -55,20 +55,28 @@ Bytes fileBytes(const std::filesystem::path& path)
 
 TEST(Generation, DotRuleIsAllThreeComponentsBelow230)
 {
-    PixelImage image(8, 8);
-    const std::uint32_t topRow[] = {0xE5E5E5, 0xE6E6E6, 0xE60000, 0x00E600, 0x0000E6, 0x000000, 0xFFE500E5, 0xFFFFFF};
-    for (int x = 0; x < 8; ++x)
-        image.set(x, 0, topRow[x]);
-    GlyphWorkspace ws = workspace(8);
-    TempDir dir;
-    generate(ws, "AB", 8, 8, image, dir.path());
-    EXPECT_EQ(ws.m_currentDots, (Bytes{0x86, 0, 0, 0, 0, 0, 0, 0}));
+    const std::uint32_t colours[] = {0xE5E5E5, 0xE6E6E6, 0xE60000, 0x00E600, 0x0000E6, 0x000000, 0xFFE500E5, 0xFFFFFF};
+    for (ScanMode scan : {ScanMode::Horizontal, ScanMode::Vertical}) {
+        // The colours along the top row, and down the left column again for vertical scan.
+        PixelImage image(8, 8);
+        for (int n = 0; n < 8; ++n) {
+            image.set(n, 0, colours[n]);
+            image.set(0, n, colours[n]);
+        }
+        GlyphWorkspace ws = workspace(8, scan);
+        TempDir dir;
+        generate(ws, "AB", 8, 8, image, dir.path());
+        EXPECT_EQ(ws.m_currentDots[0], 0x86) << int(scan);
+    }
 }
 
 TEST(Generation, ScanModesAndBitOrders)
 {
     PixelImage image(8, 8);
     paint(image, 0, 0, {"########", "........", "........", "........", "........", "..#....."});
+    // The picture shows pixels, whatever the bit order; in vertical scan its lines are columns.
+    const std::string rows = picture({"########", "........", "........", "........", "........", "..#.....", "........", "........"});
+    const std::string columns = picture({"#.......", "#.......", "#....#..", "#.......", "#.......", "#.......", "#.......", "#......."});
     struct Case {
         ScanMode scan;
         bool reversed;
@@ -76,13 +84,10 @@ TEST(Generation, ScanModesAndBitOrders)
         std::string picture;
     };
     const Case cases[] = {
-        {ScanMode::Horizontal, false, {0xFF, 0, 0, 0, 0, 0x20, 0, 0},
-         picture({"########", "........", "........", "........", "........", "..#.....", "........", "........"})},
-        {ScanMode::Horizontal, true, {0xFF, 0, 0, 0, 0, 0x04, 0, 0}, {}},
-        // vertical: every line of the picture is a column, top first
-        {ScanMode::Vertical, false, {0x80, 0x80, 0x84, 0x80, 0x80, 0x80, 0x80, 0x80},
-         picture({"#.......", "#.......", "#....#..", "#.......", "#.......", "#.......", "#.......", "#......."})},
-        {ScanMode::Vertical, true, {0x01, 0x01, 0x21, 0x01, 0x01, 0x01, 0x01, 0x01}, {}},
+        {ScanMode::Horizontal, false, {0xFF, 0, 0, 0, 0, 0x20, 0, 0}, rows},
+        {ScanMode::Horizontal, true, {0xFF, 0, 0, 0, 0, 0x04, 0, 0}, rows},
+        {ScanMode::Vertical, false, {0x80, 0x80, 0x84, 0x80, 0x80, 0x80, 0x80, 0x80}, columns},
+        {ScanMode::Vertical, true, {0x01, 0x01, 0x21, 0x01, 0x01, 0x01, 0x01, 0x01}, columns},
     };
     for (const Case& c : cases) {
         GlyphWorkspace ws = workspace(8, c.scan, c.reversed);
@@ -93,8 +98,7 @@ TEST(Generation, ScanModesAndBitOrders)
         EXPECT_EQ(ws.m_currentDots, c.block) << int(c.scan) << c.reversed;
         EXPECT_EQ(ws.m_allDots, c.block);
         EXPECT_EQ(fileBytes(dir / "dot.bin"), c.block);
-        if (!c.picture.empty())
-            EXPECT_EQ(readFile(dir / "abc1.txt"), c.picture) << int(c.scan);
+        EXPECT_EQ(readFile(dir / "abc1.txt"), c.picture) << int(c.scan) << c.reversed;
     }
 }
 
@@ -149,16 +153,32 @@ TEST(Generation, AnyNumberOfLines)
 TEST(Generation, PixelsOutsideTheImageAreBlank)
 {
     PixelImage image(12, 6, kBlack); // all black, but smaller than the cells
-    GlyphWorkspace ws = workspace(8);
-    TempDir dir;
-    generate(ws, "ABCDEF\r\nGH", 8, 8, image, dir.path());
-    const Bytes expected = {
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, // AB: rows 6 and 7 below the image
-        0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0, 0, // CD: columns 12 to 15 beyond it
-        0, 0, 0, 0, 0, 0, 0, 0,                   // EF: wholly beyond it
-        0, 0, 0, 0, 0, 0, 0, 0,                   // GH: the next line starts below it
+    struct Case {
+        ScanMode scan;
+        Bytes expected;
     };
-    EXPECT_EQ(ws.m_allDots, expected);
+    const Case cases[] = {
+        {ScanMode::Horizontal,
+         {
+             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, // AB: rows 6 and 7 below the image
+             0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0, 0, // CD: columns 12 to 15 beyond it
+             0, 0, 0, 0, 0, 0, 0, 0,                   // EF: wholly beyond it
+             0, 0, 0, 0, 0, 0, 0, 0,                   // GH: the next line starts below it
+         }},
+        {ScanMode::Vertical,
+         {
+             0xFC, 0xFC, 0xFC, 0xFC, 0xFC, 0xFC, 0xFC, 0xFC, // each column: rows 0 to 5
+             0xFC, 0xFC, 0xFC, 0xFC, 0, 0, 0, 0,             // columns 12 to 15 beyond it
+             0, 0, 0, 0, 0, 0, 0, 0,
+             0, 0, 0, 0, 0, 0, 0, 0,
+         }},
+    };
+    for (const Case& c : cases) {
+        GlyphWorkspace ws = workspace(8, c.scan);
+        TempDir dir;
+        generate(ws, "ABCDEF\r\nGH", 8, 8, image, dir.path());
+        EXPECT_EQ(ws.m_allDots, c.expected) << int(c.scan);
+    }
 }
 
 TEST(Generation, DotSize256)

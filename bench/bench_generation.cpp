@@ -1,0 +1,90 @@
+// Generation from an in-memory pane, with "dot.bin" and "abc1.txt" written to a temporary
+// folder each time. The figure that matters is the time per pixel read (per_pixel).
+#include "core/Generation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+namespace {
+
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::filesystem::path& parent)
+    {
+        std::string pattern = (parent / "korvane-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~ScratchDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Dark strokes on white with anti-aliased greys, roughly what a rendered CJK text shows.
+PixelImage paneImage(int width, int height)
+{
+    PixelImage image(width, height);
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> shade(0, 255);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((x / 3 + y / 5) % 4 == 0 || random() % 7 == 0) {
+                const std::uint32_t v = std::uint32_t(shade(random));
+                image.set(x, y, 0xFF000000u | v << 16 | v << 8 | v);
+            }
+    return image;
+}
+
+void run(benchmark::State& state, unsigned dotSize, int lines, int cellsPerLine)
+{
+    GlyphWorkspace ws;
+    ws.setDotSize(dotSize);
+    ws.m_scanMode = state.range(0) == 0 ? ScanMode::Horizontal : ScanMode::Vertical;
+    const PixelImage image = paneImage(int(dotSize) * cellsPerLine, int(dotSize) * lines);
+    std::string text;
+    for (int line = 0; line < lines; ++line) {
+        if (line)
+            text += "\r\n";
+        for (int cell = 0; cell < cellsPerLine; ++cell)
+            text += "\xB0\xA1"; // 啊
+    }
+    // Arg 1: 0 writes to the temp folder (a disk: fsync waits for it), 1 to tmpfs in memory.
+    const bool inMemory = state.range(1) == 1;
+    if (inMemory && !std::filesystem::is_directory("/dev/shm")) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    ScratchDir dir(inMemory ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path());
+    for (auto _ : state) {
+        const GenerationOutcome outcome = generate(ws, text, int(dotSize), int(dotSize), image, dir.path());
+        if (!outcome.fileError.empty()) {
+            state.SkipWithError(outcome.fileError.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(ws.m_allDots.data());
+    }
+    const double pixels = double(dotSize) * dotSize * lines * cellsPerLine;
+    state.counters["per_pixel"] = benchmark::Counter(
+        pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel(std::string(ws.m_scanMode == ScanMode::Horizontal ? "horizontal" : "vertical") +
+                   (inMemory ? ", tmpfs" : ", disk"));
+}
+
+void OneCell256(benchmark::State& state) { run(state, 256, 1, 1); }
+void FullPane16(benchmark::State& state) { run(state, 16, 8, 40); }
+
+} // namespace
+
+BENCHMARK(OneCell256)->ArgsProduct({{0, 1}, {0, 1}})->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullPane16)->ArgsProduct({{0, 1}, {0, 1}})->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
