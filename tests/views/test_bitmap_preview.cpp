@@ -1,0 +1,166 @@
+#include "views/CBitmapPreviewDialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+class TestBitmapPreview : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+
+    // 16 x 16, red left half and blue right half, so stretching shows at the box's edges.
+    void writeBitmap(const QString& file, QColor left = Qt::red, QColor right = Qt::blue)
+    {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(right);
+        QPainter(&image).fillRect(0, 0, 8, 16, left);
+        QVERIFY(image.save(file, "BMP"));
+    }
+
+    void writeBytes(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        writeBitmap(path("glyph.bmp"));
+        writeBitmap(path("green.bmp"), Qt::green, Qt::green);
+        writeBitmap(path("UPPER.BMP"), Qt::green, Qt::green);
+        // A real icon: Qt's ICO writer stores a BMP inside, which must still not be previewed.
+        QImage icon(16, 16, QImage::Format_ARGB32);
+        icon.fill(Qt::green);
+        QVERIFY(icon.save(path("app.ico"), "ICO"));
+        writeBytes(path("damaged.bmp"), QByteArray("BM\x10\x00\x00\x00garbage", 15));
+        QImage png(16, 16, QImage::Format_RGB32);
+        png.fill(Qt::green);
+        QVERIFY(png.save(path("renamed.bmp"), "PNG"));
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("old.bmp.d")));
+    }
+
+    void candidates_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("candidate");
+        QTest::newRow("bmp") << "/a/glyph.bmp" << true;
+        QTest::newRow("ico") << "/a/app.ico" << true;
+        QTest::newRow("upper-case BMP") << "/a/GLYPH.BMP" << false;
+        QTest::newRow("mixed-case Ico") << "/a/app.Ico" << false;
+        QTest::newRow("anywhere in the path") << "/a/x.bmp.d/readme" << true;
+        QTest::newRow("other type") << "/a/glyph.png" << false;
+    }
+
+    void candidates()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, candidate);
+        QCOMPARE(isPreviewCandidate(path), candidate);
+    }
+
+    void bitmapIsStretchedOverTheWholeBox()
+    {
+        CBitmapPreviewPanel panel;
+        QVERIFY(panel.previewImage().isNull());
+        panel.OnSelectionChanged(path("glyph.bmp"));
+
+        const QImage shown = panel.previewImage();
+        const QSize area = panel.previewArea();
+        QVERIFY(area.width() > 100 && area.height() > 100 && area.width() != area.height());
+        QCOMPARE(shown.size(), area);
+        // Proportions are not kept: the left half of the bitmap covers the left half of
+        // the box from top to bottom, the right half the rest.
+        const int w = area.width(), h = area.height();
+        QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(0, h - 1), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(w / 2 - 1, h / 2), QColor(Qt::red));
+        QCOMPARE(shown.pixelColor(w / 2 + 1, h / 2), QColor(Qt::blue));
+        QCOMPARE(shown.pixelColor(w - 1, h - 1), QColor(Qt::blue));
+        QCOMPARE(panel.pathText(), path("glyph.bmp"));
+    }
+
+    void selectionsThatLeaveThePreview_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("pathShown");
+        QTest::newRow("upper-case .BMP is skipped") << "UPPER.BMP" << false;
+        QTest::newRow("icon shows its path only") << "app.ico" << true;
+        QTest::newRow("damaged bitmap") << "damaged.bmp" << true;
+        QTest::newRow("not a BMP inside") << "renamed.bmp" << true;
+        QTest::newRow("missing file") << "gone.bmp" << true;
+        QTest::newRow("folder named like a bitmap") << "old.bmp.d" << true;
+        QTest::newRow("other folder") << "" << false;
+    }
+
+    void selectionsThatLeaveThePreview()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, pathShown);
+        CBitmapPreviewPanel panel;
+        panel.OnSelectionChanged(path("glyph.bmp"));
+        const QImage before = panel.previewImage();
+
+        const QString selected = file.isEmpty() ? m_dir.path() : m_dir.filePath(file);
+        panel.OnSelectionChanged(selected);
+
+        QCOMPARE(panel.previewImage(), before);
+        QCOMPARE(panel.pathText(), pathShown ? selected : path("glyph.bmp"));
+    }
+
+    void dialogOffersBothFiltersAndFollowsTheSelection()
+    {
+        QWidget owner;
+        CBitmapPreviewDialog dialog(&owner);
+        QCOMPARE(dialog.parentWidget(), &owner);
+        QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(dialog.nameFilters(),
+                 QStringList({QStringLiteral("位图文件 (*.bmp)"), QStringLiteral("图标文件 (*.ico)")}));
+        QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("位图文件 (*.bmp)"));
+        QVERIFY(dialog.isAncestorOf(dialog.previewPanel()));
+
+        // Moving to a file in the dialog's own list updates the panel.
+        dialog.setDirectory(m_dir.path());
+        dialog.open();
+        auto* list = dialog.findChild<QListView*>(QStringLiteral("listView"));
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        QVERIFY(list && model);
+        QTRY_VERIFY(model->index(path("green.bmp")).isValid());
+        list->setCurrentIndex(model->index(path("green.bmp")));
+        QTRY_COMPARE(dialog.previewPanel()->pathText(), path("green.bmp"));
+        QCOMPARE(dialog.previewPanel()->previewImage().pixelColor(5, 5), QColor(Qt::green));
+        dialog.reject();
+    }
+
+    void commandReturnsWhateverTheUserPresses()
+    {
+        QWidget owner;
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<CBitmapPreviewDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            seen = dialog->parentWidget() == &owner;
+            dialog->setDirectory(m_dir.path());
+            dialog->selectFile(path("glyph.bmp"));
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+        });
+        showBitmapPreview(&owner);
+        QVERIFY(seen);
+    }
+};
+
+QTEST_MAIN(TestBitmapPreview)
+#include "test_bitmap_preview.moc"
