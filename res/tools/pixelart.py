@@ -36,9 +36,6 @@ class Canvas:
                 colour = PALETTE[colour]
             self.px[y][x] = colour
 
-    def get(self, x, y):
-        return self.px[y][x]
-
     def rect(self, x, y, w, h, colour):
         for yy in range(y, y + h):
             for xx in range(x, x + w):
@@ -63,13 +60,6 @@ class Canvas:
         for y in range(self.height):
             for x in range(self.width):
                 if math.hypot(x - cx, y - cy) <= r:
-                    self.set(x, y, colour)
-
-    def ring(self, cx, cy, r_in, r_out, colour):
-        for y in range(self.height):
-            for x in range(self.width):
-                d = math.hypot(x - cx, y - cy)
-                if r_in <= d <= r_out:
                     self.set(x, y, colour)
 
     def outline(self, colour, inside=None):
