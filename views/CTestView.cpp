@@ -1,27 +1,574 @@
 #include "views/CTestView.h"
 
+#include "core/BlockLayout.h"
+#include "core/GlyphWorkspace.h"
+#include "kit/CommandIds.h"
+#include "kit/FrameServices.h"
+#include "kit/MessageBox.h"
+#include "views/GridPainter.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTimerEvent>
+
+#include <algorithm>
+
+namespace {
+const QString kNothingToBrowse = QStringLiteral(
+    "当前没有点阵数据可以预览,请在文字编辑区输入\n字符然后产生点阵数据!");
+const QString kZoomInPrompt = QStringLiteral("Click to zoom in on point or drag a zoom box.");
+const QString kZoomOutPrompt = QStringLiteral("Click to zoom out on point.");
+const QString kPrintFailed = QStringLiteral("无法打印: 打印机或文件打不开。");
+constexpr int kMoveIntervalMs = 10;
+constexpr int kLeftTimer = 1;
+constexpr int kRightTimer = 2;
+constexpr int kUpTimer = 3;
+constexpr int kDownTimer = 4;
+} // namespace
+
 CTestView::CTestView(QWidget* parent)
-    : QAbstractScrollArea(parent)
+    : CTestView(theWorkspace(), parent)
 {
 }
 
+CTestView::CTestView(GlyphWorkspace& workspace, QWidget* parent)
+    : CZoomView(parent)
+    , m_ws(workspace)
+{
+    std::fill(m_ws.m_currentDots.begin(), m_ws.m_currentDots.end(), std::uint8_t(0));
+    m_ws.m_currentIndex = 0;
+    // The status text follows the mouse even with no button down.
+    viewport()->setMouseTracking(true);
+}
+
+CTestView::~CTestView() = default;
+
 std::span<const CommandEntry<CTestView>> CTestView::commandTable()
 {
-    static const CommandEntry<CTestView> table[] = {
-        {32780, &CTestView::MoveLeft},
-        {32781, &CTestView::MoveRight},
-        {32782, &CTestView::MoveUp},
-        {32783, &CTestView::MoveDown},
-        {32784, &CTestView::StopMoving},
-        {32785, &CTestView::ResetPosition},
+    using V = CTestView;
+    static const CommandEntry<V> table[] = {
+        {cmd::ZoomIn, &V::OnZoomInTool, &V::updateZoomIn},
+        {cmd::ZoomInAlt, &V::OnZoomInTool, &V::updateZoomIn},
+        {cmd::ZoomOut, &V::OnZoomOutTool, &V::updateZoomOut},
+        {cmd::ZoomOutAlt, &V::OnZoomOutTool, &V::updateZoomOut},
+        {cmd::ZoomFit, &V::OnZoomFit},
+        {cmd::ZoomFitAlt, &V::OnZoomFit},
+        {cmd::EditDots, &V::OnEditMode, &V::updateEditMode},
+        {cmd::First, &V::OnFirst, &V::updateFirst},
+        {cmd::Previous, &V::OnPrevious, &V::updatePrevious},
+        {cmd::Next, &V::OnNext, &V::updateNext},
+        {cmd::Last, &V::OnLast, &V::updateLast},
+        {cmd::ScanHorizontal, &V::OnScanHorizontal, &V::updateScanHorizontal},
+        {cmd::ScanVertical, &V::OnScanVertical, &V::updateScanVertical},
+        {cmd::FormatA51, &V::OnFormatA51, &V::updateFormatA51},
+        {cmd::FormatC51, &V::OnFormatC51, &V::updateFormatC51},
+        {cmd::ToggleDataPane, &V::OnToggleDataPane},
+        {cmd::MoveLeft, &V::MoveLeft, &V::updateMoveLeft},
+        {cmd::MoveRight, &V::MoveRight, &V::updateMoveRight},
+        {cmd::MoveUp, &V::MoveUp, &V::updateMoveUp},
+        {cmd::MoveDown, &V::MoveDown, &V::updateMoveDown},
+        {cmd::StopMoving, &V::StopMoving},
+        {cmd::ResetPosition, &V::ResetPosition},
+        {cmd::Print, &V::OnFilePrint},
+        {cmd::PrintPreview, &V::OnFilePrintPreview},
     };
     return table;
 }
 
-void CTestView::OnInitialUpdate() {}
-void CTestView::MoveLeft() {}
-void CTestView::MoveRight() {}
-void CTestView::MoveUp() {}
-void CTestView::MoveDown() {}
-void CTestView::StopMoving() {}
-void CTestView::ResetPosition() {}
+// ---- set-up and drawing -------------------------------------------------------------
+
+void CTestView::OnInitialUpdate()
+{
+    const unsigned w = m_ws.m_dotWidth;
+    // The page step keeps one cell of the previous canvas at the current zoom.
+    const int page = w ? int(float(unsigned(canvasSize().width()) / w) * zoomFactor()) : 0;
+    OnUpdate();
+    const QSize canvas(int(2 * m_ws.m_dotWidth), int(2 * m_ws.m_dotHeight));
+    SetZoomScrollSizes(canvas, QSize(page, page), QSize(16, 16));
+}
+
+void CTestView::OnUpdate()
+{
+    viewport()->update();
+}
+
+const std::uint8_t* CTestView::currentBlock() const
+{
+    // A block of another size (never expected) is left undrawn rather than overread.
+    return m_ws.m_currentDots.size() >= m_ws.blockSize() ? m_ws.m_currentDots.data() : nullptr;
+}
+
+void CTestView::OnDraw(QPainter& painter, const zoom::Mapping& mapping, const QRect& deviceClip)
+{
+    m_drawnExtent = mapping.canvas;
+    if (m_backBuffer.width() < deviceClip.width() || m_backBuffer.height() < deviceClip.height()) {
+        m_backBuffer = QImage(std::max(m_backBuffer.width(), deviceClip.width()),
+                              std::max(m_backBuffer.height(), deviceClip.height()), QImage::Format_RGB32);
+    }
+    grid::ImageSink sink(m_backBuffer, deviceClip.topLeft());
+    const grid::Geometry g =
+        grid::Geometry::make(mapping, BlockLayout::of(m_ws), QPoint(m_offsetX, m_offsetY));
+    grid::paint(g, currentBlock(), deviceClip, sink);
+    painter.drawImage(deviceClip.topLeft(), m_backBuffer, QRect(QPoint(0, 0), deviceClip.size()));
+}
+
+QRgb CTestView::colourAtClient(QPoint p) const
+{
+    const grid::Geometry g =
+        grid::Geometry::make(screenMapping(), BlockLayout::of(m_ws), QPoint(m_offsetX, m_offsetY));
+    return grid::colourAt(g, currentBlock(), p);
+}
+
+// ---- mouse ------------------------------------------------------------------------
+
+bool CTestView::editDotAt(QPoint clientPoint)
+{
+    m_ws.m_gridTouched = true;
+    const zoom::Mapping map = screenMapping();
+    const QPoint logical = map.toLogical(clientPoint);
+    // The decision follows what is shown at the top-left pixel of the logical unit under
+    // the mouse: white (an outline or the background) means no change.
+    const int red = qRed(colourAtClient(map.toDevice(logical)));
+    const grid::Geometry g =
+        grid::Geometry::make(map, BlockLayout::of(m_ws), QPoint(m_offsetX, m_offsetY));
+    int column = 0;
+    int row = 0;
+    // A shifted dot can show outside the grid; there is no bit to change under it.
+    if (red == 255 || !currentBlock() || !g.cellAt(logical, column, row))
+        return false;
+    if (red == 50)
+        g.layout.setDot(m_ws.m_currentDots.data(), unsigned(column), unsigned(row), false);
+    else if (red == 200)
+        g.layout.setDot(m_ws.m_currentDots.data(), unsigned(column), unsigned(row), true);
+    requestRefresh(REFRESH_AFTER_EDIT);
+    return true;
+}
+
+void CTestView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        zoomMousePress(event);
+        return;
+    }
+    // A click on white in edit mode changes nothing, redraws nothing and is not zoomed.
+    if (m_editMode && !editDotAt(event->position().toPoint()))
+        return;
+    viewport()->update();
+    if (m_zoomInTool || m_zoomOutTool)
+        zoomMousePress(event);
+}
+
+void CTestView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (FrameServices* frame = FrameServices::of(this)) {
+        const QRgb c = colourAtClient(p);
+        frame->setStatusPaneText(0, QStringLiteral("(%1, %2) (R=%3, G=%4, B=%5)")
+                                        .arg(p.x())
+                                        .arg(p.y())
+                                        .arg(qRed(c))
+                                        .arg(qGreen(c))
+                                        .arg(qBlue(c)));
+    }
+    zoomMouseMove(event);
+}
+
+void CTestView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        m_editMode = false;
+        m_zoomInTool = false;
+        m_zoomOutTool = false;
+        return;
+    }
+    zoomMouseRelease(event);
+}
+
+void CTestView::requestRefresh(int code)
+{
+    if (FrameServices* frame = FrameServices::of(this))
+        frame->refreshDotData(code);
+}
+
+// ---- tools ------------------------------------------------------------------------
+
+void CTestView::chooseZoomTool(bool& flag, ZoomTool tool, const QString& prompt)
+{
+    flag = !flag;
+    if (flag) {
+        m_zoomInTool = &flag == &m_zoomInTool;
+        m_zoomOutTool = &flag == &m_zoomOutTool;
+        m_editMode = false;
+    }
+    // The tool in force, not the check mark, decides whether this switches it off.
+    const bool off = zoomTool() == tool;
+    SetZoomTool(off ? NoTool : tool);
+    if (FrameServices* frame = FrameServices::of(this))
+        frame->setMessageText(off ? QString() : prompt);
+}
+
+void CTestView::OnZoomInTool()
+{
+    chooseZoomTool(m_zoomInTool, ZoomInTool, kZoomInPrompt);
+}
+
+void CTestView::OnZoomOutTool()
+{
+    chooseZoomTool(m_zoomOutTool, ZoomOutTool, kZoomOutPrompt);
+}
+
+void CTestView::OnZoomFit()
+{
+    ZoomToFit();
+}
+
+void CTestView::OnEditMode()
+{
+    m_editMode = !m_editMode;
+    if (m_editMode) {
+        m_zoomInTool = false;
+        m_zoomOutTool = false;
+    }
+}
+
+void CTestView::updateZoomIn(CommandState& state)
+{
+    state.checked = m_zoomInTool;
+}
+
+void CTestView::updateZoomOut(CommandState& state)
+{
+    state.checked = m_zoomOutTool;
+}
+
+void CTestView::updateEditMode(CommandState& state)
+{
+    state.checked = m_editMode;
+}
+
+// ---- browsing -----------------------------------------------------------------------
+
+void CTestView::browse(Browse step)
+{
+    if (!m_ws.m_generated) {
+        kit::messageBox(this, kNothingToBrowse);
+        return;
+    }
+    const std::int32_t current = m_ws.m_currentIndex;
+    std::int32_t target = 0;
+    switch (step) {
+    case Browse::First: target = 0; break;
+    case Browse::Previous: target = current - 1; break;
+    case Browse::Next: target = current + 1; break;
+    case Browse::Last: target = m_ws.m_charCount - 1; break;
+    }
+    // Both the block written back and the block shown must lie inside the generated
+    // blocks of the size in force (not so after a dot-size change): else change nothing.
+    if ((current >= 0 && !m_ws.holdsBlock(current)) || !m_ws.holdsBlock(target)
+        || m_ws.m_currentDots.size() != m_ws.blockSize())
+        return;
+
+    m_ws.m_gridTouched = true;
+    switch (step) {
+    case Browse::First:
+        m_canFirst = m_canPrevious = false;
+        m_canNext = m_canLast = true;
+        break;
+    case Browse::Previous:
+        m_canNext = m_canLast = true;
+        if (target == 0)
+            m_canFirst = m_canPrevious = false;
+        break;
+    case Browse::Next:
+        m_canFirst = m_canPrevious = true;
+        if (target == m_ws.m_charCount - 1)
+            m_canNext = m_canLast = false;
+        break;
+    case Browse::Last:
+        m_canFirst = m_canPrevious = true;
+        m_canNext = m_canLast = false;
+        break;
+    }
+    if (current >= 0)
+        m_ws.writeBack();
+    m_ws.loadBlock(target);
+    requestRefresh(REFRESH_AFTER_EDIT);
+    viewport()->update();
+}
+
+void CTestView::OnFirst()
+{
+    browse(Browse::First);
+}
+
+void CTestView::OnPrevious()
+{
+    browse(Browse::Previous);
+}
+
+void CTestView::OnNext()
+{
+    browse(Browse::Next);
+}
+
+void CTestView::OnLast()
+{
+    browse(Browse::Last);
+}
+
+void CTestView::updateFirst(CommandState& state)
+{
+    state.enabled = m_canFirst;
+}
+
+void CTestView::updatePrevious(CommandState& state)
+{
+    state.enabled = m_canPrevious;
+}
+
+void CTestView::updateNext(CommandState& state)
+{
+    state.enabled = m_canNext;
+}
+
+void CTestView::updateLast(CommandState& state)
+{
+    state.enabled = m_canLast;
+}
+
+// ---- scan mode, data format, data pane ----------------------------------------------
+
+void CTestView::OnScanHorizontal()
+{
+    m_ws.flipScanMode();
+    requestRefresh(REFRESH_REGENERATE);
+}
+
+void CTestView::OnScanVertical()
+{
+    m_ws.flipScanMode();
+    requestRefresh(REFRESH_REGENERATE);
+}
+
+void CTestView::OnFormatA51()
+{
+    m_ws.flipDataFormat();
+    requestRefresh(REFRESH_AFTER_FORMAT);
+}
+
+void CTestView::OnFormatC51()
+{
+    m_ws.flipDataFormat();
+    requestRefresh(REFRESH_AFTER_FORMAT);
+}
+
+namespace {
+// Disabled with the check mark left alone while there is no text; else checked when the
+// command's own mode or format is in force.
+void updateByText(const GlyphWorkspace& ws, CommandState& state, bool inForce)
+{
+    state.enabled = !ws.m_textEmpty;
+    if (state.enabled)
+        state.checked = inForce;
+}
+} // namespace
+
+void CTestView::updateScanHorizontal(CommandState& state)
+{
+    updateByText(m_ws, state, m_ws.m_scanMode == ScanMode::Horizontal);
+}
+
+void CTestView::updateScanVertical(CommandState& state)
+{
+    updateByText(m_ws, state, m_ws.m_scanMode == ScanMode::Vertical);
+}
+
+void CTestView::updateFormatA51(CommandState& state)
+{
+    updateByText(m_ws, state, m_ws.m_dataFormat == DataFormat::A51);
+}
+
+void CTestView::updateFormatC51(CommandState& state)
+{
+    updateByText(m_ws, state, m_ws.m_dataFormat == DataFormat::C51);
+}
+
+void CTestView::OnToggleDataPane()
+{
+    if (FrameServices* frame = FrameServices::of(this))
+        frame->toggleDataPane();
+}
+
+// ---- printing -----------------------------------------------------------------------
+
+void CTestView::PrintPage(QPainter& painter, QSize pagePixels)
+{
+    const zoom::Mapping map = printMapping(pagePixels);
+    m_drawnExtent = map.canvas;
+    const grid::Geometry g =
+        grid::Geometry::make(map, BlockLayout::of(m_ws), QPoint(m_offsetX, m_offsetY));
+    grid::PainterSink sink(painter);
+    grid::paint(g, currentBlock(), QRect(QPoint(0, 0), pagePixels), sink);
+}
+
+void CTestView::PrintTo(QPrinter& printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        kit::messageBox(this, kPrintFailed);
+        return;
+    }
+    // One page: the whole canvas.
+    PrintPage(painter, printer.pageRect(QPrinter::DevicePixel).size().toSize());
+    painter.end();
+}
+
+void CTestView::OnFilePrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        PrintTo(printer);
+}
+
+void CTestView::OnFilePrintPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* p) { PrintTo(*p); });
+    preview.exec();
+}
+
+// ---- animation ----------------------------------------------------------------------
+
+void CTestView::startMoving(int id)
+{
+    std::array<bool*, 4> enabled = {&m_canLeft, &m_canRight, &m_canUp, &m_canDown};
+    for (int d = 1; d <= 4; ++d) {
+        if (d == id) {
+            // Normally true to false, so the running direction shows disabled.
+            *enabled[d - 1] = !*enabled[d - 1];
+        } else {
+            *enabled[d - 1] = true;
+            m_moveTimers[d - 1].stop();
+        }
+    }
+    // Starting a running timer again restarts its interval.
+    m_moveTimers[id - 1].start(kMoveIntervalMs, this);
+}
+
+void CTestView::MoveLeft()
+{
+    startMoving(kLeftTimer);
+}
+
+void CTestView::MoveRight()
+{
+    startMoving(kRightTimer);
+}
+
+void CTestView::MoveUp()
+{
+    startMoving(kUpTimer);
+}
+
+void CTestView::MoveDown()
+{
+    startMoving(kDownTimer);
+}
+
+void CTestView::StopMoving()
+{
+    m_canLeft = m_canRight = m_canUp = m_canDown = true;
+    for (QBasicTimer& t : m_moveTimers)
+        t.stop();
+}
+
+void CTestView::ResetPosition()
+{
+    m_offsetX = 0;
+    m_offsetY = 0;
+    // The step stays 0 until the next paint records the canvas again.
+    m_drawnExtent = m_savedExtent;
+    viewport()->update();
+}
+
+int CTestView::runningTimer() const
+{
+    for (int d = 0; d < 4; ++d) {
+        if (m_moveTimers[d].isActive())
+            return d + 1;
+    }
+    return 0;
+}
+
+void CTestView::OnTimer(int id)
+{
+    if (id < kLeftTimer || id > kDownTimer)
+        return;
+    // Offsets are logical units, the end of a run is the client size in pixels.
+    const QSize client = clientSize();
+    const int step = (m_drawnExtent.width() / 16) / 8;
+    switch (id) {
+    case kLeftTimer:
+        if (m_offsetX > -client.width())
+            m_offsetX -= step;
+        else
+            StopMoving();
+        break;
+    case kRightTimer:
+        if (m_offsetX < client.width())
+            m_offsetX += step;
+        else
+            StopMoving();
+        break;
+    case kUpTimer:
+        if (m_offsetY > -client.height())
+            m_offsetY -= step;
+        else
+            StopMoving();
+        break;
+    case kDownTimer:
+        if (m_offsetY < client.height())
+            m_offsetY += step;
+        else
+            StopMoving();
+        break;
+    }
+    viewport()->update();
+}
+
+void CTestView::timerEvent(QTimerEvent* event)
+{
+    for (int d = 0; d < 4; ++d) {
+        if (m_moveTimers[d].timerId() == event->timerId()) {
+            OnTimer(d + 1);
+            return;
+        }
+    }
+    CZoomView::timerEvent(event);
+}
+
+void CTestView::updateMoveLeft(CommandState& state)
+{
+    state.enabled = m_canLeft;
+}
+
+void CTestView::updateMoveRight(CommandState& state)
+{
+    state.enabled = m_canRight;
+}
+
+void CTestView::updateMoveUp(CommandState& state)
+{
+    state.enabled = m_canUp;
+}
+
+void CTestView::updateMoveDown(CommandState& state)
+{
+    state.enabled = m_canDown;
+}

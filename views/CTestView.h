@@ -1,22 +1,35 @@
 #pragma once
 
 #include "kit/CommandTarget.h"
+#include "views/CZoomView.h"
 
-#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QImage>
 
+#include <array>
 #include <span>
 
-// The dot grid view: the current character magnified, dot editing, browsing, the
-// scrolling animation and printing. (Stand-in until the zooming grid lands.)
-class CTestView : public QAbstractScrollArea, public CommandMap<CTestView> {
+class GlyphWorkspace;
+class QPrinter;
+
+// The dot grid view: the current character magnified as cells and dots, dot editing,
+// browsing through the characters of the last generation, the scan and format commands,
+// the scrolling animation and printing. It keeps no dots of its own: every paint reads
+// the workspace's current block and every edit writes into it.
+class CTestView : public CZoomView, public CommandMap<CTestView> {
     Q_OBJECT
 public:
     explicit CTestView(QWidget* parent = nullptr);
+    // A view on another workspace than the program's (tests, tools).
+    explicit CTestView(GlyphWorkspace& workspace, QWidget* parent = nullptr);
+    ~CTestView() override;
 
     static std::span<const CommandEntry<CTestView>> commandTable();
 
     // Runs at start-up and for each new document: takes the canvas from the dot size.
     void OnInitialUpdate();
+    // Something the view shows changed: repaint the client area.
+    void OnUpdate();
 
     // The scrolling animation; the shortcut bar calls these directly.
     void MoveLeft();
@@ -25,4 +38,105 @@ public:
     void MoveDown();
     void StopMoving();
     void ResetPosition();
+    // One tick of animation timer `id` (1 left, 2 right, 3 up, 4 down).
+    void OnTimer(int id);
+
+    // Commands.
+    void OnZoomInTool();
+    void OnZoomOutTool();
+    void OnZoomFit();
+    void OnEditMode();
+    void OnFirst();
+    void OnPrevious();
+    void OnNext();
+    void OnLast();
+    void OnScanHorizontal();
+    void OnScanVertical();
+    void OnFormatA51();
+    void OnFormatC51();
+    void OnToggleDataPane();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+
+    // Draws the page as printing does: the whole canvas fills `pagePixels` with its
+    // aspect kept. `painter` paints in device pixels of the page.
+    void PrintPage(QPainter& painter, QSize pagePixels);
+    void PrintTo(QPrinter& printer);
+
+    // The colour the view shows at client point `p`.
+    QRgb colourAtClient(QPoint p) const;
+
+    // State, for the frame and tests.
+    bool editMode() const { return m_editMode; }
+    bool zoomInToolChosen() const { return m_zoomInTool; }
+    bool zoomOutToolChosen() const { return m_zoomOutTool; }
+    bool canFirst() const { return m_canFirst; }
+    bool canPrevious() const { return m_canPrevious; }
+    bool canNext() const { return m_canNext; }
+    bool canLast() const { return m_canLast; }
+    bool canLeft() const { return m_canLeft; }
+    bool canRight() const { return m_canRight; }
+    bool canUp() const { return m_canUp; }
+    bool canDown() const { return m_canDown; }
+    QPoint offset() const { return {m_offsetX, m_offsetY}; }
+    QSize drawnExtent() const { return m_drawnExtent; }
+    // Which animation direction (1 to 4) is running, 0 for none.
+    int runningTimer() const;
+
+protected:
+    void OnDraw(QPainter& painter, const zoom::Mapping& mapping, const QRect& deviceClip) override;
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void updateZoomIn(CommandState& state);
+    void updateZoomOut(CommandState& state);
+    void updateEditMode(CommandState& state);
+    void updateFirst(CommandState& state);
+    void updatePrevious(CommandState& state);
+    void updateNext(CommandState& state);
+    void updateLast(CommandState& state);
+    void updateScanHorizontal(CommandState& state);
+    void updateScanVertical(CommandState& state);
+    void updateFormatA51(CommandState& state);
+    void updateFormatC51(CommandState& state);
+    void updateMoveLeft(CommandState& state);
+    void updateMoveRight(CommandState& state);
+    void updateMoveUp(CommandState& state);
+    void updateMoveDown(CommandState& state);
+
+    enum class Browse { First, Previous, Next, Last };
+    void browse(Browse step);
+    void chooseZoomTool(bool& flag, ZoomTool tool, const QString& prompt);
+    void startMoving(int id);
+    // The dot edit of a left click; false when the click met white and must go no further.
+    bool editDotAt(QPoint clientPoint);
+    void requestRefresh(int code);
+    const std::uint8_t* currentBlock() const;
+
+    GlyphWorkspace& m_ws;
+
+    bool m_editMode = false;
+    bool m_zoomInTool = false;
+    bool m_zoomOutTool = false;
+    bool m_canFirst = false;
+    bool m_canPrevious = false;
+    bool m_canNext = true;
+    bool m_canLast = true;
+    QSize m_drawnExtent{0, 0};
+    QSize m_savedExtent{0, 0};
+    int m_offsetY = 0;
+    int m_offsetX = 0;
+    bool m_canLeft = true;
+    bool m_canRight = true;
+    bool m_canUp = true;
+    bool m_canDown = true;
+
+    // Animation timers by direction: m_moveTimers[id - 1] drives timer id.
+    std::array<QBasicTimer, 4> m_moveTimers;
+    // Off-screen picture of the area being painted, kept between paints.
+    QImage m_backBuffer;
 };

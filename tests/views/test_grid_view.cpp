@@ -1,0 +1,309 @@
+#include "test_grid_support.h"
+
+#include "kit/CommandIds.h"
+#include "views/GridPainter.h"
+
+#include <QTest>
+
+#include <bit>
+#include <memory>
+
+namespace {
+
+constexpr QRgb White = 0xffffffffu;
+constexpr QRgb Cell = 0xffc8c8ffu;
+constexpr QRgb Dot = 0xff323232u;
+
+// A shown frame with the view set up at dot size `setUpSize` (which fixes the canvas at
+// twice that), then switched to `dotSize`.
+struct Grid {
+    explicit Grid(unsigned setUpSize = 128, unsigned dotSize = 0, QSize client = QSize(600, 400))
+    {
+        ws.setDotSize(setUpSize);
+        frame = std::make_unique<RecordingFrame>(ws, client);
+        frame->show();
+        view = frame->view;
+        view->OnInitialUpdate();
+        if (dotSize)
+            ws.setDotSize(dotSize);
+    }
+    GlyphWorkspace ws;
+    std::unique_ptr<RecordingFrame> frame;
+    CTestView* view = nullptr;
+};
+
+} // namespace
+
+class GridViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpCellsAreTwoByTwoPixels()
+    {
+        Grid g;
+        QCOMPARE(g.view->canvasSize(), QSize(256, 256));
+        QCOMPARE(g.view->screenMapping().origin, QPoint(172, 72));
+        g.ws.m_currentDots[0] = 0x80; // dot (0, 0)
+        const QImage pic = clientPicture(g.view);
+        QCOMPARE(pic.pixel(171, 73), White);  // background
+        QCOMPARE(pic.pixel(172, 72), White);  // outline
+        QCOMPARE(pic.pixel(173, 73), White);  // dot (0, 0): all outline
+        QCOMPARE(pic.pixel(175, 73), Cell);   // cell (1, 0)
+        QCOMPARE(pic.pixel(175, 74), White);  // outline of row 1
+        QCOMPARE(pic.pixel(427, 327), Cell);  // last cell
+        QCOMPARE(pic.pixel(428, 327), White); // its right outline, one past the canvas
+        QCOMPARE(g.view->drawnExtent(), QSize(256, 256));
+    }
+
+    void startUpClicksSetOnlyOnTheCellPixel()
+    {
+        Grid g;
+        g.view->onCommand(cmd::EditDots);
+        QVERIFY(g.view->editMode());
+        leftClick(g.view, {172, 72}); // outline: nothing at all
+        QCOMPARE(g.ws.m_currentDots[0], 0x00);
+        QVERIFY(g.frame->refreshes.empty());
+        leftClick(g.view, {173, 73}); // the one cell-coloured pixel of cell (0, 0)
+        QCOMPARE(g.ws.m_currentDots[0], 0x80);
+        QCOMPARE(g.frame->refreshes, std::vector<int>{REFRESH_AFTER_EDIT});
+        QVERIFY(g.ws.m_gridTouched);
+        leftClick(g.view, {173, 73}); // now white: a dot cannot be cleared at this zoom
+        QCOMPARE(g.ws.m_currentDots[0], 0x80);
+        QCOMPARE(g.frame->refreshes.size(), size_t(1));
+    }
+
+    void clicksAfterZoomingFourTimesActOnOddUnits_data()
+    {
+        QTest::addColumn<QPoint>("client");
+        QTest::addColumn<int>("byteIndex");
+        QTest::addColumn<int>("value");
+        // Canvas units are 4 pixels; cells 2 units. Unit (1, 1) is inside cell (0, 0).
+        QTest::newRow("odd, odd") << QPoint(5, 6) << 0 << 0x80;
+        QTest::newRow("odd, odd, last pixel") << QPoint(7, 7) << 0 << 0x80;
+        QTest::newRow("even x") << QPoint(9, 5) << 0 << 0x00;
+        QTest::newRow("even y") << QPoint(5, 3) << 0 << 0x00;
+        QTest::newRow("cell (3, 2)") << QPoint(29, 21) << 32 << 0x10;
+    }
+    void clicksAfterZoomingFourTimesActOnOddUnits()
+    {
+        QFETCH(QPoint, client);
+        QFETCH(int, byteIndex);
+        QFETCH(int, value);
+        Grid g;
+        g.view->ZoomInAt(QPoint(0, 0));
+        QCOMPARE(g.view->zoomFactor(), 4.0f);
+        QCOMPARE(g.view->screenMapping().origin, QPoint(0, 0));
+        g.view->onCommand(cmd::EditDots);
+        leftClick(g.view, client);
+        QCOMPARE(int(g.ws.m_currentDots[size_t(byteIndex)]), value);
+        if (value) {
+            // Zoomed in, the dot shows its fill at the top-left pixel of the unit, and
+            // the next click clears it.
+            QCOMPARE(clientPicture(g.view).pixel(client.x() / 4 * 4, client.y() / 4 * 4), Dot);
+            leftClick(g.view, client);
+            QCOMPARE(int(g.ws.m_currentDots[size_t(byteIndex)]), 0);
+        }
+    }
+
+    void clickAddressesTheBitTheDrawingShows_data()
+    {
+        QTest::addColumn<bool>("vertical");
+        QTest::addColumn<bool>("reversed");
+        QTest::addColumn<QPoint>("cell");
+        QTest::addColumn<int>("byteIndex");
+        QTest::addColumn<int>("value");
+        QTest::newRow("horizontal 0,0") << false << false << QPoint(0, 0) << 0 << 0x80;
+        QTest::newRow("horizontal reversed 0,0") << false << true << QPoint(0, 0) << 0 << 0x01;
+        QTest::newRow("horizontal 9,1") << false << false << QPoint(9, 1) << 3 << 0x40;
+        QTest::newRow("vertical 1,9") << true << false << QPoint(1, 9) << 3 << 0x40;
+        QTest::newRow("vertical reversed 1,9") << true << true << QPoint(1, 9) << 3 << 0x02;
+    }
+    void clickAddressesTheBitTheDrawingShows()
+    {
+        QFETCH(bool, vertical);
+        QFETCH(bool, reversed);
+        QFETCH(QPoint, cell);
+        QFETCH(int, byteIndex);
+        QFETCH(int, value);
+        Grid g(128, 16); // 16 x 16 dots on the 256-unit canvas: cells of 16 pixels
+        g.ws.m_scanMode = vertical ? ScanMode::Vertical : ScanMode::Horizontal;
+        g.ws.m_reverseBits = reversed;
+        g.view->onCommand(cmd::EditDots);
+        const QPoint centre = QPoint(172, 72) + cell * 16 + QPoint(8, 8);
+        QCOMPARE(clientPicture(g.view).pixel(centre), Cell);
+        leftClick(g.view, centre);
+        QCOMPARE(int(g.ws.m_currentDots[size_t(byteIndex)]), value);
+        int set = 0;
+        for (std::uint8_t b : g.ws.m_currentDots)
+            set += std::popcount(unsigned(b));
+        QCOMPARE(set, 1);
+        QCOMPARE(clientPicture(g.view).pixel(centre), Dot);
+    }
+
+    void shiftedDotOutsideTheGridIsNoCell()
+    {
+        Grid g(128, 16);
+        g.ws.m_currentDots[1] = 0x01; // dot (15, 0), the last column
+        g.view->onCommand(cmd::EditDots);
+        clientPicture(g.view); // records the canvas: steps of 2 units
+        g.view->MoveRight();
+        for (int i = 0; i < 8; ++i)
+            g.view->OnTimer(2);
+        g.view->StopMoving();
+        QCOMPARE(g.view->offset(), QPoint(16, 0));
+        const QPoint outside(172 + 256 + 8, 72 + 8); // the dot, right of the grid
+        QCOMPARE(clientPicture(g.view).pixel(outside), Dot);
+        leftClick(g.view, outside);
+        QCOMPARE(g.ws.m_currentDots[1], 0x01);
+        QVERIFY(g.frame->refreshes.empty());
+        // Under the grid the shown colour decides for the cell below: cell (15, 0) shows
+        // empty now, so the click sets its (already set) bit and the dot stays.
+        leftClick(g.view, QPoint(172 + 15 * 16 + 8, 72 + 8));
+        QCOMPARE(g.ws.m_currentDots[1], 0x01);
+        QCOMPARE(g.frame->refreshes, std::vector<int>{REFRESH_AFTER_EDIT});
+    }
+
+    void cellsOfNoSizeDrawAndEditNothing()
+    {
+        Grid g(8, 256); // canvas 16 units, 256 dots: cells of 0 units
+        std::fill(g.ws.m_currentDots.begin(), g.ws.m_currentDots.end(), std::uint8_t(0xFF));
+        const QImage pic = clientPicture(g.view);
+        QCOMPARE(pic.pixel(300, 200), White);
+        QCOMPARE(pic.pixel(0, 0), White);
+        g.view->onCommand(cmd::EditDots);
+        leftClick(g.view, {300, 200});
+        QVERIFY(g.frame->refreshes.empty());
+        QCOMPARE(g.ws.m_currentDots[0], 0xFF);
+    }
+
+    void pictureAndEditColourAgreeEverywhere_data()
+    {
+        QTest::addColumn<unsigned>("dots");
+        QTest::addColumn<int>("zoom"); // 0 fit, >0 zoom in n times, <0 zoom out
+        QTest::addColumn<QPoint>("shift");
+        QTest::newRow("start-up") << 128u << 1000 << QPoint(0, 0);
+        QTest::newRow("x4") << 128u << 1 << QPoint(0, 0);
+        QTest::newRow("fit, shifted") << 24u << 0 << QPoint(-6, 4);
+        QTest::newRow("zoomed out, shifted") << 16u << -2 << QPoint(10, -8);
+        QTest::newRow("x16") << 64u << 3 << QPoint(2, 2);
+    }
+    void pictureAndEditColourAgreeEverywhere()
+    {
+        QFETCH(unsigned, dots);
+        QFETCH(int, zoom);
+        QFETCH(QPoint, shift);
+        Grid g(128, dots);
+        for (size_t k = 0; k < g.ws.m_currentDots.size(); ++k)
+            g.ws.m_currentDots[k] = std::uint8_t(k * 37 + 11);
+        if (zoom == 0)
+            g.view->ZoomToFit();
+        else if (zoom < 0)
+            for (int i = 0; i < -zoom; ++i)
+                g.view->ZoomOutAt();
+        else if (zoom < 1000)
+            for (int i = 0; i < zoom; ++i)
+                g.view->ZoomInAt(QPoint(40, 40));
+        clientPicture(g.view);
+        g.view->MoveRight();
+        for (int i = 0; i < shift.x() / 2; ++i)
+            g.view->OnTimer(2);
+        g.view->MoveLeft();
+        for (int i = 0; i < -shift.x() / 2; ++i)
+            g.view->OnTimer(1);
+        g.view->MoveDown();
+        for (int i = 0; i < shift.y() / 2; ++i)
+            g.view->OnTimer(4);
+        g.view->MoveUp();
+        for (int i = 0; i < -shift.y() / 2; ++i)
+            g.view->OnTimer(3);
+        g.view->StopMoving();
+        QCOMPARE(g.view->offset(), shift);
+        const QImage pic = clientPicture(g.view);
+        int mismatches = 0;
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x)
+                mismatches += pic.pixel(x, y) != g.view->colourAtClient({x, y});
+        QCOMPARE(mismatches, 0);
+    }
+
+    void statusShowsPointAndColour()
+    {
+        Grid g(128, 16);
+        g.ws.m_currentDots[0] = 0x80;
+        sendMouse(g.view, QEvent::MouseMove, {180, 80}, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(g.frame->status, QStringLiteral("(180, 80) (R=50, G=50, B=50)"));
+        sendMouse(g.view, QEvent::MouseMove, {200, 80}, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(g.frame->status, QStringLiteral("(200, 80) (R=200, G=200, B=255)"));
+        sendMouse(g.view, QEvent::MouseMove, {188, 80}, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(g.frame->status, QStringLiteral("(188, 80) (R=255, G=255, B=255)"));
+        sendMouse(g.view, QEvent::MouseMove, {5, 5}, Qt::NoButton, Qt::NoButton);
+        QCOMPARE(g.frame->status, QStringLiteral("(5, 5) (R=255, G=255, B=255)"));
+    }
+
+    void toolCommandsKeepOneFlagAndPrompt()
+    {
+        Grid g;
+        CommandState s;
+        g.view->onCommand(cmd::ZoomIn);
+        QVERIFY(g.view->zoomInToolChosen());
+        QCOMPARE(g.view->zoomTool(), ZoomInTool);
+        QCOMPARE(g.frame->message, QStringLiteral("Click to zoom in on point or drag a zoom box."));
+        QVERIFY(g.view->onUpdateCommand(cmd::ZoomInAlt, s));
+        QCOMPARE(s.checked, std::optional<bool>(true));
+
+        g.view->onCommand(cmd::ZoomOutAlt);
+        QVERIFY(!g.view->zoomInToolChosen());
+        QVERIFY(g.view->zoomOutToolChosen());
+        QCOMPARE(g.view->zoomTool(), ZoomOutTool);
+        QCOMPARE(g.frame->message, QStringLiteral("Click to zoom out on point."));
+
+        // Editing clears the zoom flags but leaves the tool (and its cursor).
+        g.view->onCommand(cmd::EditDots);
+        QVERIFY(g.view->editMode());
+        QVERIFY(!g.view->zoomOutToolChosen());
+        QCOMPARE(g.view->zoomTool(), ZoomOutTool);
+
+        // The tool in force decides: choosing zoom out again turns the tool off.
+        g.view->onCommand(cmd::ZoomOut);
+        QVERIFY(g.view->zoomOutToolChosen());
+        QVERIFY(!g.view->editMode());
+        QCOMPARE(g.view->zoomTool(), NoTool);
+        QCOMPARE(g.frame->message, QString());
+
+        sendMouse(g.view, QEvent::MouseButtonRelease, {10, 10}, Qt::RightButton, Qt::NoButton);
+        QVERIFY(!g.view->zoomOutToolChosen() && !g.view->zoomInToolChosen() && !g.view->editMode());
+
+        QVERIFY(g.view->onCommand(cmd::ZoomFitAlt));
+        QCOMPARE(g.view->deviceSize(), QSize(400, 400));
+    }
+
+    void scanAndFormatCommandsFlipAndAsk()
+    {
+        Grid g;
+        CommandState s;
+        QVERIFY(g.view->onUpdateCommand(cmd::ScanVertical, s));
+        QVERIFY(!s.enabled);
+        QVERIFY(!s.checked.has_value());
+
+        g.ws.m_textEmpty = false;
+        g.view->onCommand(cmd::ScanHorizontal); // the mode in force: switches to the other
+        QCOMPARE(g.ws.m_scanMode, ScanMode::Vertical);
+        g.view->onCommand(cmd::FormatC51);
+        QCOMPARE(g.ws.m_dataFormat, DataFormat::C51);
+        QCOMPARE(g.frame->refreshes, (std::vector<int>{REFRESH_REGENERATE, REFRESH_AFTER_FORMAT}));
+
+        const std::pair<int, bool> expected[] = {{cmd::ScanHorizontal, false}, {cmd::ScanVertical, true},
+                                                 {cmd::FormatA51, false}, {cmd::FormatC51, true}};
+        for (auto [id, checked] : expected) {
+            CommandState st;
+            QVERIFY(g.view->onUpdateCommand(id, st));
+            QVERIFY(st.enabled);
+            QCOMPARE(st.checked, std::optional<bool>(checked));
+        }
+
+        g.view->onCommand(cmd::ToggleDataPane);
+        QVERIFY(!g.frame->dataPaneShown);
+    }
+};
+
+QTEST_MAIN(GridViewTest)
+#include "test_grid_view.moc"

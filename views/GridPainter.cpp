@@ -1,0 +1,213 @@
+#include "views/GridPainter.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace grid {
+
+using zoom::floorDiv;
+using i64 = std::int64_t;
+
+Geometry Geometry::make(const zoom::Mapping& map, const BlockLayout& layout, QPoint offset)
+{
+    Geometry g{map, layout, 0, 0, offset};
+    if (layout.width > 0)
+        g.cellWidth = int(unsigned(std::max(0, map.canvas.width())) / layout.width);
+    if (layout.height > 0)
+        g.cellHeight = int(unsigned(std::max(0, map.canvas.height())) / layout.height);
+    return g;
+}
+
+bool Geometry::hasArea() const
+{
+    return cellWidth > 0 && cellHeight > 0 && layout.width > 0 && layout.height > 0;
+}
+
+bool Geometry::cellAt(QPoint p, int& column, int& row) const
+{
+    if (!hasArea())
+        return false;
+    const i64 i = floorDiv(p.x(), cellWidth);
+    const i64 j = floorDiv(p.y(), cellHeight);
+    if (i < 0 || j < 0 || i >= i64(layout.width) || j >= i64(layout.height))
+        return false;
+    column = int(i);
+    row = int(j);
+    return true;
+}
+
+ImageSink::ImageSink(QImage& image, QPoint origin)
+    : m_image(image)
+    , m_origin(origin)
+{
+}
+
+void ImageSink::fill(const QRect& deviceRect, QRgb colour)
+{
+    const QRect r = deviceRect.translated(-m_origin).intersected(m_image.rect());
+    if (r.isEmpty())
+        return;
+    const qsizetype stride = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    QRgb* row = reinterpret_cast<QRgb*>(m_image.bits()) + r.top() * stride + r.left();
+    for (int y = 0; y < r.height(); ++y, row += stride)
+        std::fill_n(row, r.width(), colour);
+}
+
+void PainterSink::fill(const QRect& deviceRect, QRgb colour)
+{
+    m_painter.fillRect(deviceRect, QColor::fromRgb(colour));
+}
+
+namespace {
+
+// Device edges of one axis. Cells run from i * c to i * c + c + 1 (one unit over, so
+// outlines meet); dots from offset + i * c to offset + i * c + c.
+struct Axis {
+    i64 (zoom::Mapping::*toDevice)(i64) const;
+    i64 (zoom::Mapping::*toLogical)(i64) const;
+    const zoom::Mapping* map;
+    i64 cell;
+    i64 count;
+    i64 offset;
+
+    i64 dev(i64 l) const { return (map->*toDevice)(l); }
+    i64 logical(i64 d) const { return (map->*toLogical)(d); }
+    i64 cellStart(i64 i) const { return dev(i * cell); }
+    i64 cellEnd(i64 i) const { return dev(i * cell + cell + 1); }
+    // A later cell covers the rest of this one: its pixels end where the next begins.
+    i64 ownedEnd(i64 i) const { return i + 1 < count ? cellStart(i + 1) : cellEnd(i); }
+    i64 dotStart(i64 i) const { return dev(offset + i * cell); }
+    i64 dotEnd(i64 i) const { return dev(offset + i * cell + cell); }
+    // The cell that owns device coordinate d (clamped to the grid).
+    i64 cellOwning(i64 d) const { return std::clamp<i64>(floorDiv(logical(d), cell), 0, count - 1); }
+    // The dot column whose rectangle holds d, unclamped.
+    i64 dotHolding(i64 d) const { return floorDiv(logical(d) - offset, cell); }
+
+    // Whether device coordinate d is inside the fill of the cell that owns it.
+    bool cellInterior(i64 d) const
+    {
+        const i64 i = cellOwning(d);
+        return d != cellStart(i) && d < cellEnd(i) - 1;
+    }
+};
+
+Axis xAxis(const Geometry& g)
+{
+    return {&zoom::Mapping::toDeviceX, &zoom::Mapping::toLogicalX, &g.map, g.cellWidth,
+            i64(g.layout.width), g.offset.x()};
+}
+
+Axis yAxis(const Geometry& g)
+{
+    return {&zoom::Mapping::toDeviceY, &zoom::Mapping::toLogicalY, &g.map, g.cellHeight,
+            i64(g.layout.height), g.offset.y()};
+}
+
+class ClippedFill {
+public:
+    ClippedFill(const QRect& clip, RectSink& sink)
+        : m_l(clip.left()), m_t(clip.top()), m_r(i64(clip.left()) + clip.width()),
+          m_b(i64(clip.top()) + clip.height()), m_sink(sink)
+    {
+    }
+    void operator()(i64 l, i64 t, i64 r, i64 b, QRgb colour) const
+    {
+        l = std::max(l, m_l);
+        t = std::max(t, m_t);
+        r = std::min(r, m_r);
+        b = std::min(b, m_b);
+        if (l < r && t < b)
+            m_sink.fill(QRect(int(l), int(t), int(r - l), int(b - t)), colour);
+    }
+
+private:
+    i64 m_l, m_t, m_r, m_b;
+    RectSink& m_sink;
+};
+
+} // namespace
+
+void paint(const Geometry& g, const std::uint8_t* dots, const QRect& clip, RectSink& sink)
+{
+    const ClippedFill fill(clip, sink);
+    fill(clip.left(), clip.top(), i64(clip.left()) + clip.width(), i64(clip.top()) + clip.height(),
+         kBackground);
+    if (!g.hasArea() || clip.isEmpty())
+        return;
+    const Axis ax = xAxis(g);
+    const Axis ay = yAxis(g);
+    const i64 gx0 = ax.cellStart(0), gx1 = ax.cellEnd(ax.count - 1);
+    const i64 gy0 = ay.cellStart(0), gy1 = ay.cellEnd(ay.count - 1);
+
+    // The grid is separable: a pixel shows the cell fill exactly when it is inside the
+    // fill of its owning column and of its owning row. So: one fill of the whole grid,
+    // then the white outline columns and rows as full-length stripes.
+    fill(gx0, gy0, gx1, gy1, kCellColour);
+    for (i64 i = ax.cellOwning(clip.left()), last = ax.cellOwning(clip.right()); i <= last; ++i) {
+        const i64 start = ax.cellStart(i), owned = ax.ownedEnd(i);
+        if (start >= owned)
+            continue;
+        fill(start, gy0, start + 1, gy1, kOutline);
+        fill(std::max(start + 1, ax.cellEnd(i) - 1), gy0, owned, gy1, kOutline);
+    }
+    for (i64 j = ay.cellOwning(clip.top()), last = ay.cellOwning(clip.bottom()); j <= last; ++j) {
+        const i64 start = ay.cellStart(j), owned = ay.ownedEnd(j);
+        if (start >= owned)
+            continue;
+        fill(gx0, start, gx1, start + 1, kOutline);
+        fill(gx0, std::max(start + 1, ay.cellEnd(j) - 1), gx1, owned, kOutline);
+    }
+
+    if (!dots)
+        return;
+    const i64 i0 = std::max<i64>(ax.dotHolding(clip.left()), 0);
+    const i64 i1 = std::min<i64>(ax.dotHolding(clip.right()), ax.count - 1);
+    const i64 j0 = std::max<i64>(ay.dotHolding(clip.top()), 0);
+    const i64 j1 = std::min<i64>(ay.dotHolding(clip.bottom()), ay.count - 1);
+    for (i64 j = j0; j <= j1; ++j) {
+        const i64 top = ay.dotStart(j), bottom = ay.dotEnd(j);
+        if (top >= bottom)
+            continue;
+        // Runs of neighbouring dots share one white rectangle; each dot then gets its fill.
+        for (i64 i = i0; i <= i1; ++i) {
+            if (!g.layout.dot(dots, unsigned(i), unsigned(j)))
+                continue;
+            i64 end = i;
+            while (end + 1 <= i1 && g.layout.dot(dots, unsigned(end + 1), unsigned(j)))
+                ++end;
+            fill(ax.dotStart(i), top, ax.dotEnd(end), bottom, kOutline);
+            if (bottom - top > 2) {
+                for (i64 k = i; k <= end; ++k)
+                    fill(ax.dotStart(k) + 1, top + 1, ax.dotEnd(k) - 1, bottom - 1, kDotColour);
+            }
+            i = end;
+        }
+    }
+}
+
+QRgb colourAt(const Geometry& g, const std::uint8_t* dots, QPoint p)
+{
+    if (!g.hasArea())
+        return kBackground;
+    const Axis ax = xAxis(g);
+    const Axis ay = yAxis(g);
+
+    if (dots) {
+        const i64 i = ax.dotHolding(p.x());
+        const i64 j = ay.dotHolding(p.y());
+        if (i >= 0 && j >= 0 && i < ax.count && j < ay.count
+            && g.layout.dot(dots, unsigned(i), unsigned(j))) {
+            const bool edge = p.x() == ax.dotStart(i) || p.x() == ax.dotEnd(i) - 1
+                              || p.y() == ay.dotStart(j) || p.y() == ay.dotEnd(j) - 1;
+            return edge ? kOutline : kDotColour;
+        }
+    }
+    if (p.x() < ax.cellStart(0) || p.x() >= ax.cellEnd(ax.count - 1) || p.y() < ay.cellStart(0)
+        || p.y() >= ay.cellEnd(ay.count - 1))
+        return kBackground;
+    return ax.cellInterior(p.x()) && ay.cellInterior(p.y()) ? kCellColour : kOutline;
+}
+
+} // namespace grid

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/BlockLayout.h"
+#include "views/ZoomMath.h"
+
+#include <QRect>
+#include <QRgb>
+
+#include <cstdint>
+
+class QImage;
+class QPainter;
+
+// The dot grid as device pixels: every cell a rectangle one logical unit larger than the
+// cell on the right and at the bottom, so neighbouring outlines meet, filled with the
+// cell colour inside a one-pixel white outline; every dot that is on the same with the
+// dot colour, shifted by the animation offset. Rectangles follow the usual raster rules:
+// the outline takes the outermost pixels, right and bottom edges are exclusive, the fill
+// is what lies inside (nothing for a rectangle two pixels across). Later rectangles
+// cover earlier ones: rows top to bottom, each left to right, then the dots.
+//
+// Painting and hit testing both derive every pixel from the same device edges, so the
+// colour the dot editor decides on is exactly the colour on the screen at any zoom.
+namespace grid {
+
+inline constexpr QRgb kBackground = 0xffffffffu;
+inline constexpr QRgb kOutline = 0xffffffffu;
+inline constexpr QRgb kCellColour = 0xffc8c8ffu; // (200, 200, 255)
+inline constexpr QRgb kDotColour = 0xff323232u;  // (50, 50, 50)
+
+struct Geometry {
+    zoom::Mapping map;
+    BlockLayout layout;
+    int cellWidth = 0;  // logical units per dot column: canvas width / W
+    int cellHeight = 0; // canvas height / H
+    QPoint offset;      // shift of the dots in logical units
+
+    static Geometry make(const zoom::Mapping& map, const BlockLayout& layout, QPoint offset);
+
+    // Cells of no size (a canvas smaller than the matrix) leave the grid out.
+    bool hasArea() const;
+    // The grid cell (column, row) under logical point `p`, if it lies on the grid.
+    bool cellAt(QPoint p, int& column, int& row) const;
+};
+
+// Receives the rectangles a paint produces, already clipped.
+class RectSink {
+public:
+    virtual ~RectSink() = default;
+    virtual void fill(const QRect& deviceRect, QRgb colour) = 0;
+};
+
+// Writes straight into an RGB32 image whose pixel (0, 0) is device point `origin`.
+class ImageSink : public RectSink {
+public:
+    ImageSink(QImage& image, QPoint origin);
+    void fill(const QRect& deviceRect, QRgb colour) override;
+
+private:
+    QImage& m_image;
+    QPoint m_origin;
+};
+
+// Fills through a painter in device coordinates (printing).
+class PainterSink : public RectSink {
+public:
+    explicit PainterSink(QPainter& painter) : m_painter(painter) {}
+    void fill(const QRect& deviceRect, QRgb colour) override;
+
+private:
+    QPainter& m_painter;
+};
+
+// Paints the part of the grid inside `clip` (device pixels): background, grid, dots.
+// `dots` holds one block of g.layout, or is null to leave the dots out.
+void paint(const Geometry& g, const std::uint8_t* dots, const QRect& clip, RectSink& sink);
+
+// The colour `paint` puts at device pixel `p`.
+QRgb colourAt(const Geometry& g, const std::uint8_t* dots, QPoint p);
+
+} // namespace grid
