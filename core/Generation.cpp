@@ -52,21 +52,24 @@ std::vector<const std::uint32_t*> lineRows(const PixelSource& pixels, long long 
     return rows;
 }
 
-// Bit n of the result is set when pixel n of the eight is a dot.
+#if defined(__SSE2__)
+// Bit n set when pixel n of the four is a dot. Per colour byte, a saturating subtract of
+// 229 leaves zero exactly when it is below 230; the alpha byte subtracts 255 and always
+// leaves zero.
+inline unsigned dotBits4(__m128i pixels)
+{
+    const __m128i over = _mm_subs_epu8(pixels, _mm_set1_epi32(int(0xFFE5E5E5u)));
+    return unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(over, _mm_setzero_si128()))));
+}
+#endif
+
+// Bit n of the result is set when pixel n of the eight is a dot: pixel[n][x] down a column.
 inline unsigned dotBits(const std::uint32_t* const pixel[8], std::size_t x)
 {
 #if defined(__SSE2__)
-    // Per colour byte, a saturating subtract of 229 leaves zero exactly when it is below
-    // 230; the alpha byte subtracts 255 and always leaves zero.
-    const __m128i limit = _mm_set1_epi32(int(0xFFE5E5E5u));
-    const __m128i zero = _mm_setzero_si128();
-    const auto four = [&](__m128i px) {
-        const __m128i dot = _mm_cmpeq_epi32(_mm_subs_epu8(px, limit), zero);
-        return unsigned(_mm_movemask_ps(_mm_castsi128_ps(dot)));
-    };
     const auto at = [&](int n) { return int(pixel[n][x]); };
-    return four(_mm_set_epi32(at(3), at(2), at(1), at(0))) |
-           four(_mm_set_epi32(at(7), at(6), at(5), at(4))) << 4;
+    return dotBits4(_mm_set_epi32(at(3), at(2), at(1), at(0))) |
+           dotBits4(_mm_set_epi32(at(7), at(6), at(5), at(4))) << 4;
 #else
     unsigned bits = 0;
     for (unsigned n = 0; n < 8; ++n)
@@ -79,14 +82,8 @@ inline unsigned dotBits(const std::uint32_t* const pixel[8], std::size_t x)
 inline unsigned dotBits(const std::uint32_t* run)
 {
 #if defined(__SSE2__)
-    const __m128i limit = _mm_set1_epi32(int(0xFFE5E5E5u));
-    const __m128i zero = _mm_setzero_si128();
-    const auto four = [&](const std::uint32_t* p) {
-        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i dot = _mm_cmpeq_epi32(_mm_subs_epu8(px, limit), zero);
-        return unsigned(_mm_movemask_ps(_mm_castsi128_ps(dot)));
-    };
-    return four(run) | four(run + 4) << 4;
+    const auto load = [](const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    return dotBits4(load(run)) | dotBits4(load(run + 4)) << 4;
 #else
     unsigned bits = 0;
     for (unsigned n = 0; n < 8; ++n)

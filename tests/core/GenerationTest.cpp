@@ -198,45 +198,51 @@ TEST(Generation, DotSize256)
     EXPECT_EQ(readFile(dir / "abc1.txt").size(), 256u * (2 * 256 + 2));
 }
 
+// An 8 x 8 workspace holding an earlier result (two blocks, the second one current), and
+// a folder holding earlier files.
+struct EarlierResult {
+    GlyphWorkspace ws = workspace(8);
+    TempDir dir;
+    EarlierResult()
+    {
+        ws.m_allDots = Bytes(16, 0xAA);
+        ws.m_currentDots = Bytes(8, 0x55);
+        ws.m_currentIndex = 1;
+        writeFile(dir / "dot.bin", "old");
+        writeFile(dir / "abc1.txt", "old");
+    }
+    GenerationOutcome generate(const char* text)
+    {
+        return ::generate(ws, text, 8, 8, PixelImage(8, 8, kBlack), dir.path());
+    }
+};
+
 TEST(Generation, TextWithoutCellsGeneratesNothingButRuns)
 {
     for (const char* text : {"\r\n", "A", "A\r\nB"}) {
-        GlyphWorkspace ws = workspace(8);
-        ws.m_allDots = Bytes(16, 0xAA);
-        ws.m_currentDots = Bytes(8, 0xAA);
-        ws.m_currentIndex = 1;
-        TempDir dir;
-        writeFile(dir / "dot.bin", "old");
-        const GenerationOutcome outcome = generate(ws, text, 8, 8, PixelImage(8, 8, kBlack), dir.path());
-        EXPECT_TRUE(outcome.generated);
-        EXPECT_TRUE(ws.m_generated);
-        EXPECT_EQ(ws.m_charCount, 0);
-        EXPECT_TRUE(ws.m_allDots.empty());
-        EXPECT_EQ(ws.m_currentDots, Bytes(8, 0));
-        EXPECT_EQ(ws.m_currentIndex, 0);
-        EXPECT_EQ(readFile(dir / "dot.bin"), "");
-        EXPECT_EQ(readFile(dir / "abc1.txt"), "");
+        EarlierResult e;
+        EXPECT_TRUE(e.generate(text).generated);
+        EXPECT_TRUE(e.ws.m_generated);
+        EXPECT_EQ(e.ws.m_charCount, 0);
+        EXPECT_TRUE(e.ws.m_allDots.empty());
+        EXPECT_EQ(e.ws.m_currentDots, Bytes(8, 0));
+        EXPECT_EQ(e.ws.m_currentIndex, 0);
+        EXPECT_EQ(readFile(e.dir / "dot.bin"), "");
+        EXPECT_EQ(readFile(e.dir / "abc1.txt"), "");
     }
 }
 
 TEST(Generation, EmptyTextEmptiesTheFilesAndKeepsTheWorkspace)
 {
-    GlyphWorkspace ws = workspace(8);
-    ws.m_allDots = Bytes(16, 0xAA);
-    ws.m_currentDots = Bytes(8, 0x55);
-    ws.m_currentIndex = 1;
-    TempDir dir;
-    writeFile(dir / "dot.bin", "old");
-    writeFile(dir / "abc1.txt", "old");
-    const GenerationOutcome outcome = generate(ws, "", 8, 8, PixelImage(8, 8, kBlack), dir.path());
-    EXPECT_FALSE(outcome.generated);
-    EXPECT_FALSE(ws.m_generated);
-    EXPECT_EQ(ws.m_charCount, -1);
-    EXPECT_EQ(ws.m_allDots, Bytes(16, 0xAA));
-    EXPECT_EQ(ws.m_currentDots, Bytes(8, 0x55));
-    EXPECT_EQ(ws.m_currentIndex, 1);
-    EXPECT_EQ(readFile(dir / "dot.bin"), "");
-    EXPECT_EQ(readFile(dir / "abc1.txt"), "");
+    EarlierResult e;
+    EXPECT_FALSE(e.generate("").generated);
+    EXPECT_FALSE(e.ws.m_generated);
+    EXPECT_EQ(e.ws.m_charCount, -1);
+    EXPECT_EQ(e.ws.m_allDots, Bytes(16, 0xAA));
+    EXPECT_EQ(e.ws.m_currentDots, Bytes(8, 0x55));
+    EXPECT_EQ(e.ws.m_currentIndex, 1);
+    EXPECT_EQ(readFile(e.dir / "dot.bin"), "");
+    EXPECT_EQ(readFile(e.dir / "abc1.txt"), "");
 }
 
 TEST(Generation, WriteFailureKeepsOldFilesAndTheResult)
