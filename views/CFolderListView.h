@@ -1,13 +1,17 @@
 #pragma once
 
 #include "kit/CommandTarget.h"
+#include "views/TextPaneCommands.h"
 
 #include <QPlainTextEdit>
 
 #include <span>
 
-// The data pane: the current character's bytes as A51 or C51 source text.
-class CFolderListView : public QPlainTextEdit, public CommandMap<CFolderListView> {
+// The data pane: the current character's bytes as A51 or C51 source text. The user may
+// select, copy and edit it; nothing reads it back, and every refresh formats it anew.
+class CFolderListView : public QPlainTextEdit,
+                        public CommandMap<CFolderListView>,
+                        public TextPaneCommands<CFolderListView> {
     Q_OBJECT
 public:
     explicit CFolderListView(QWidget* parent = nullptr);
@@ -19,4 +23,18 @@ public:
     void FormatDataText();
     // Text put in by the program itself; does not mark the document modified.
     void SetTextByProgram(const QString& text);
+
+    void OnToggleDataPane();
+    void OnFormatA51();
+    void OnFormatC51();
+    void OnUpdateFormatA51(CommandState& s);
+    void OnUpdateFormatC51(CommandState& s);
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void onTextEdited();
+
+    bool m_settingText = false;
 };

@@ -1,25 +1,337 @@
 #include "views/CPreviewPane.h"
 
+#include "core/GlyphWorkspace.h"
+#include "kit/CommandIds.h"
+#include "kit/FrameServices.h"
+#include "kit/MessageBox.h"
+#include "views/CBitmapPreviewDialog.h"
+#include "views/FixedPitchLayout.h"
+#include "views/PaneCapture.h"
+
+#include <QDesktopServices>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QUrl>
+
+namespace {
+
+const QString kStatusHint = QStringLiteral("文字编辑区");
+const QString kNeedText = QStringLiteral("请在文字编辑区中输入字符！");
+
+CPreviewPane::TextFileOpener& textFileOpener()
+{
+    static CPreviewPane::TextFileOpener opener = [](const QString& path) {
+        // A desktop without a viewer for text files simply shows nothing.
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    return opener;
+}
+
+} // namespace
+
 CPreviewPane::CPreviewPane(QWidget* parent)
     : QPlainTextEdit(parent)
 {
+    auto* doc = new QTextDocument(this);
+    doc->setDocumentLayout(new FixedPitchLayout(doc));
+    doc->setDocumentMargin(0);
+    setDocument(doc);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The bar has nothing to scroll while lines wrap, but it is part of the pane's look;
+    // generation hides it while it reads the display.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFont(withPaneRendering(font()));
+    viewport()->setMouseTracking(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &CPreviewPane::onTextEdited);
 }
 
 std::span<const CommandEntry<CPreviewPane>> CPreviewPane::commandTable()
 {
-    static const CommandEntry<CPreviewPane> table[] = {
-        {32803, &CPreviewPane::OnGenerate},
+    using P = CPreviewPane;
+    static const CommandEntry<P> table[] = {
+        {cmd::ChooseFont, &P::OnChooseFont},
+        {cmd::Generate, &P::OnGenerate, &P::OnUpdateNeedsText},
+        {cmd::BatchExport, &P::OnBatchExport, &P::OnUpdateNeedsText},
+        {cmd::OpenBitmap, &P::OnOpenBitmap},
+        {cmd::FormatA51, &P::OnFormatA51, &P::OnUpdateFormatA51},
+        {cmd::FormatC51, &P::OnFormatC51, &P::OnUpdateFormatC51},
+        {cmd::ScanHorizontal, &P::OnScanHorizontal, &P::OnUpdateScanHorizontal},
+        {cmd::ScanVertical, &P::OnScanVertical, &P::OnUpdateScanVertical},
+        {cmd::ReverseBits, &P::OnReverseBits, &P::OnUpdateReverseBits},
+        {cmd::EditUndo, &P::OnEditUndo, &P::OnUpdateEditUndo},
+        {cmd::EditCut, &P::OnEditCut, &P::OnUpdateEditCut},
+        {cmd::EditCopy, &P::OnEditCopy, &P::OnUpdateEditCopy},
+        {cmd::EditPaste, &P::OnEditPaste, &P::OnUpdateEditPaste},
+        {cmd::Print, &P::OnFilePrint},
     };
     return table;
 }
 
-void CPreviewPane::OnGenerate()
+void CPreviewPane::OnInitialUpdate()
 {
+    setFocus();
 }
+
+void CPreviewPane::setTextFileOpener(TextFileOpener opener)
+{
+    textFileOpener() = std::move(opener);
+}
+
+// ---- text -------------------------------------------------------------------------------
 
 void CPreviewPane::SetTextByProgram(const QString& text)
 {
-    const bool blocked = blockSignals(true);
+    m_settingText = true;
     setPlainText(text);
-    blockSignals(blocked);
+    m_settingText = false;
+}
+
+void CPreviewPane::onTextEdited()
+{
+    if (m_settingText)
+        return;
+    m_changedText = toPlainText();
+    theWorkspace().m_textEmpty = m_changedText.isEmpty();
+}
+
+gbk::EncodeResult CPreviewPane::textAsGbk() const
+{
+    return gbk::fromUtf8(toPlainText().toStdString());
+}
+
+std::filesystem::path CPreviewPane::outputDirectory() const
+{
+    return m_outputDir.empty() ? std::filesystem::current_path() : m_outputDir;
+}
+
+void CPreviewPane::mouseMoveEvent(QMouseEvent* event)
+{
+    // Outside the viewport only while a button drag holds the mouse.
+    if (FrameServices* frame = FrameServices::of(this)) {
+        const bool inside = viewport()->rect().contains(event->position().toPoint());
+        frame->setStatusPaneText(0, inside ? kStatusHint : QStringLiteral(" "));
+    }
+    QPlainTextEdit::mouseMoveEvent(event);
+}
+
+// ---- generation ---------------------------------------------------------------------------
+
+QImage CPreviewPane::CaptureDisplay() const
+{
+    // The blocks are painted exactly where paintEvent() puts them (same layout, same
+    // offsets), but in fixed colours: the dot rule reads colours, so a dark theme, the
+    // selection or the caret must not reach the capture.
+    QImage image(viewport()->size(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setPen(Qt::black);
+    QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF r = blockBoundingRect(block).translated(offset);
+        if (r.top() >= image.height())
+            break;
+        if (block.isVisible())
+            block.layout()->draw(&painter, offset);
+        offset.ry() += r.height();
+    }
+    return image;
+}
+
+GenerationOutcome CPreviewPane::generateFrom(const std::string& gbkText)
+{
+    m_generationText = toPlainText();
+
+    // What is read must be freshly drawn text: no caret, no horizontal bar taking rows.
+    const Qt::ScrollBarPolicy barPolicy = horizontalScrollBarPolicy();
+    const int caretWidth = cursorWidth();
+    setCursorWidth(0);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (viewport()->isVisible())
+        viewport()->repaint();
+
+    const QImage display = CaptureDisplay();
+    const QSize cell = measureCell(font(), gbkText);
+    GenerationOutcome outcome = generate(theWorkspace(), gbkText, cell.width(), cell.height(),
+                                         ImagePixels(display), outputDirectory());
+    if (outcome.generated) {
+        if (FrameServices* frame = FrameServices::of(this)) {
+            frame->refreshDotData(REFRESH_AFTER_FORMAT);
+            frame->updateAllViews(this);
+        }
+    }
+
+    setCursorWidth(caretWidth);
+    setHorizontalScrollBarPolicy(barPolicy);
+    return outcome;
+}
+
+PaneGenerationResult CPreviewPane::Generate()
+{
+    PaneGenerationResult result;
+    gbk::EncodeResult text = textAsGbk();
+    if (text.error)
+        result.encodeError = std::move(text.error);
+    else
+        result.outcome = generateFrom(text.bytes);
+    return result;
+}
+
+void CPreviewPane::reportEncodeError(const gbk::EncodeError& error)
+{
+    kit::messageBox(this, QStringLiteral("第%1个字符“%2”不在GBK字符集中，无法生成点阵数据。")
+                              .arg(error.position + 1)
+                              .arg(QString::fromStdString(error.character)));
+}
+
+void CPreviewPane::OnGenerate()
+{
+    const PaneGenerationResult result = Generate();
+    if (result.encodeError)
+        reportEncodeError(*result.encodeError);
+    else if (!result.outcome.fileError.empty())
+        kit::messageBox(this, QString::fromStdString(result.outcome.fileError));
+}
+
+// ---- batch export -------------------------------------------------------------------------
+
+PaneBatchResult CPreviewPane::ExportBatch()
+{
+    PaneBatchResult result;
+    gbk::EncodeResult text = textAsGbk();
+    if (text.error) {
+        result.encodeError = std::move(text.error);
+        return result;
+    }
+    result.outcome = batchExport(
+        theWorkspace(), text.bytes,
+        [&] { result.generationFileError = generateFrom(text.bytes).fileError; },
+        outputDirectory());
+    return result;
+}
+
+void CPreviewPane::OnBatchExport()
+{
+    const PaneBatchResult result = ExportBatch();
+    if (result.encodeError) {
+        reportEncodeError(*result.encodeError);
+        return;
+    }
+    if (!result.generationFileError.empty())
+        kit::messageBox(this, QString::fromStdString(result.generationFileError));
+    if (!result.outcome.error.empty()) {
+        kit::messageBox(this, QString::fromStdString(result.outcome.error));
+        return;
+    }
+    textFileOpener()(QString::fromStdString(std::filesystem::absolute(result.outcome.textFile).string()));
+}
+
+// ---- font and bitmap ----------------------------------------------------------------------
+
+void CPreviewPane::OnChooseFont()
+{
+    QFontDialog dialog(font(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        SetPaneFont(dialog.selectedFont());
+}
+
+void CPreviewPane::SetPaneFont(const QFont& font)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_paneFont = withPaneRendering(font);
+    setFont(*m_paneFont);
+    if (FrameServices* frame = FrameServices::of(this))
+        frame->updateAllViews(this);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void CPreviewPane::OnOpenBitmap()
+{
+    showBitmapPreview(this);
+}
+
+// ---- format, scan and bit order -----------------------------------------------------------
+
+void CPreviewPane::OnFormatA51()
+{
+    theWorkspace().flipDataFormat();
+    if (FrameServices* frame = FrameServices::of(this))
+        frame->refreshDotData(REFRESH_AFTER_FORMAT);
+}
+
+void CPreviewPane::OnFormatC51()
+{
+    OnFormatA51();
+}
+
+void CPreviewPane::OnScanHorizontal()
+{
+    // A text generation cannot convert leaves the workspace exactly as it was.
+    gbk::EncodeResult text = textAsGbk();
+    if (text.error) {
+        reportEncodeError(*text.error);
+        return;
+    }
+    theWorkspace().flipScanMode();
+    OnGenerate();
+}
+
+void CPreviewPane::OnScanVertical()
+{
+    OnScanHorizontal();
+}
+
+void CPreviewPane::OnReverseBits()
+{
+    GlyphWorkspace& ws = theWorkspace();
+    if (ws.m_textEmpty) {
+        kit::messageBox(this, kNeedText);
+        return;
+    }
+    gbk::EncodeResult text = textAsGbk();
+    if (text.error) {
+        reportEncodeError(*text.error);
+        return;
+    }
+    ws.flipReverseBits();
+    OnGenerate();
+}
+
+void CPreviewPane::OnUpdateNeedsText(CommandState& s)
+{
+    s.enabled = !theWorkspace().m_textEmpty;
+}
+
+void CPreviewPane::OnUpdateFormatA51(CommandState& s)
+{
+    updateFormatCommand(theWorkspace(), DataFormat::A51, s);
+}
+
+void CPreviewPane::OnUpdateFormatC51(CommandState& s)
+{
+    updateFormatCommand(theWorkspace(), DataFormat::C51, s);
+}
+
+void CPreviewPane::OnUpdateScanHorizontal(CommandState& s)
+{
+    updateScanCommand(theWorkspace(), ScanMode::Horizontal, s);
+}
+
+void CPreviewPane::OnUpdateScanVertical(CommandState& s)
+{
+    updateScanCommand(theWorkspace(), ScanMode::Vertical, s);
+}
+
+void CPreviewPane::OnUpdateReverseBits(CommandState& s)
+{
+    s.enabled = true;
+    s.checked = theWorkspace().m_reverseBits;
 }

@@ -1,23 +1,114 @@
 #pragma once
 
+#include "core/BatchExport.h"
+#include "core/Gbk.h"
+#include "core/Generation.h"
 #include "kit/CommandTarget.h"
+#include "views/TextPaneCommands.h"
 
+#include <QFont>
+#include <QImage>
 #include <QPlainTextEdit>
 
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <span>
+#include <string>
+
+// What one generation from the displayed text did.
+struct PaneGenerationResult {
+    // The text holds a character GBK cannot represent: nothing was generated, no file
+    // written, the workspace is as it was.
+    std::optional<gbk::EncodeError> encodeError;
+    GenerationOutcome outcome;
+};
+
+// What one batch export did.
+struct PaneBatchResult {
+    std::optional<gbk::EncodeError> encodeError;
+    std::string generationFileError; // "dot.bin" / "abc1.txt" of the generation it ran
+    BatchExportOutcome outcome;
+};
 
 // The text pane: the user types the characters to convert; it owns generation, the font,
 // batch export, the bitmap preview and the scan / bit order / format commands.
-class CPreviewPane : public QPlainTextEdit, public CommandMap<CPreviewPane> {
+//
+// The pane is drawn the way generation reads it: no document margin and no frame, so the
+// text starts at the viewport's top left corner; display lines exactly one cell height
+// apart; no antialiasing. Long lines wrap at the right edge.
+class CPreviewPane : public QPlainTextEdit,
+                     public CommandMap<CPreviewPane>,
+                     public TextPaneCommands<CPreviewPane> {
     Q_OBJECT
 public:
     explicit CPreviewPane(QWidget* parent = nullptr);
 
     static std::span<const CommandEntry<CPreviewPane>> commandTable();
 
+    // Start-up: takes the keyboard focus.
+    void OnInitialUpdate();
+
     // Generation over the displayed text (command 32803 and every regenerate request).
+    // Problems are reported in message boxes.
     void OnGenerate();
     // Text put in by the program itself (clear all): raises no change notification,
     // so m_textEmpty keeps its value.
     void SetTextByProgram(const QString& text);
+
+    void OnChooseFont();
+    void OnBatchExport();
+    void OnOpenBitmap();
+    void OnFormatA51();
+    void OnFormatC51();
+    void OnScanHorizontal();
+    void OnScanVertical();
+    void OnReverseBits();
+
+    void OnUpdateNeedsText(CommandState& s);
+    void OnUpdateFormatA51(CommandState& s);
+    void OnUpdateFormatC51(CommandState& s);
+    void OnUpdateScanHorizontal(CommandState& s);
+    void OnUpdateScanVertical(CommandState& s);
+    void OnUpdateReverseBits(CommandState& s);
+
+    // The work behind the commands, without message boxes (the command line uses these).
+    PaneGenerationResult Generate();
+    PaneBatchResult ExportBatch();
+
+    // The pane's font from now on, drawn without antialiasing; redraws all views.
+    void SetPaneFont(const QFont& font);
+    // The font chosen with SetPaneFont, empty while the default font is in use.
+    const std::optional<QFont>& PaneFont() const { return m_paneFont; }
+
+    // The viewport as generation reads it: black text on white, no caret, no selection,
+    // one image pixel per font pixel whatever the screen's scale.
+    QImage CaptureDisplay() const;
+
+    // Where generation and batch export write their files; empty (the default) means the
+    // current directory at the time of writing.
+    void setOutputDirectory(const std::filesystem::path& dir) { m_outputDir = dir; }
+
+    // Opens the batch text file for the user; by default the desktop's viewer. Tests and
+    // the command line replace it.
+    using TextFileOpener = std::function<void(const QString& path)>;
+    static void setTextFileOpener(TextFileOpener opener);
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void onTextEdited();
+    std::filesystem::path outputDirectory() const;
+    // The pane's text as GBK, or the error naming the first character GBK lacks.
+    gbk::EncodeResult textAsGbk() const;
+    // Generation on already-converted text; steps in the order the display needs them.
+    GenerationOutcome generateFrom(const std::string& gbkText);
+    void reportEncodeError(const gbk::EncodeError& error);
+
+    std::optional<QFont> m_paneFont;
+    QString m_generationText; // the text as read by the last generation
+    QString m_changedText;    // the text as read at the last change by the user
+    std::filesystem::path m_outputDir;
+    bool m_settingText = false;
 };
