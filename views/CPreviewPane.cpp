@@ -187,9 +187,7 @@ PaneGenerationResult CPreviewPane::Generate()
 
 void CPreviewPane::reportEncodeError(const gbk::EncodeError& error)
 {
-    kit::messageBox(this, QStringLiteral("第%1个字符“%2”不在GBK字符集中，无法生成点阵数据。")
-                              .arg(error.position + 1)
-                              .arg(QString::fromStdString(error.character)));
+    kit::messageBox(this, QString::fromStdString(error.message) + QStringLiteral("，未生成点阵数据。"));
 }
 
 void CPreviewPane::OnGenerate()
