@@ -27,7 +27,10 @@ int main(int argc, char** argv)
     // The command line never shows a window: render offscreen unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // Qt would take arguments such as --reverse or -style for itself; the commands parse
+    // all of theirs.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
 
     if (std::strcmp(argv[1], "generate") == 0)
         return runCliGenerate(argc - 1, argv + 1);

@@ -43,6 +43,9 @@ CPreviewPane::CPreviewPane(QWidget* parent)
     doc->setDocumentMargin(0);
     setDocument(doc);
     setFrameShape(QFrame::NoFrame);
+    // Cells are cut from the left edge: the text never runs right to left, whatever the
+    // application's direction.
+    setLayoutDirection(Qt::LeftToRight);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The bar has nothing to scroll while lines wrap, but it is part of the pane's look;
     // generation hides it while it reads the display.

@@ -69,8 +69,9 @@ void PreviewGlyphsTest::blocksEqualUnifontBits()
     PaneTestHost host;
     host.text->setOutputDirectory(dir.path().toStdString());
     host.text->SetPaneFont(unifont16());
-    // What the desktop does around the text must not reach the dots: a dark theme, the
-    // whole text selected and the caret in the pane.
+    // What the desktop does around the text must not reach the dots: a right-to-left
+    // desktop, a dark theme, the whole text selected and the caret in the pane.
+    QApplication::setLayoutDirection(Qt::RightToLeft);
     QPalette dark = host.text->palette();
     dark.setColor(QPalette::Base, Qt::black);
     dark.setColor(QPalette::Text, Qt::white);

@@ -1,0 +1,162 @@
+// `korvane-cli generate`: files, standard output, exit codes and messages of the real program.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+class CliGenerateTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void writesFilesAndPrintsCharacterZero();
+    void batchAndTextFile();
+    void badOptionsExitTwoWithUsage_data();
+    void badOptionsExitTwoWithUsage();
+    void characterOutsideGbkExitsThree();
+    void unwritableFileExitsFour();
+    void helpGoesToStandardOutput();
+
+private:
+    Run run(QStringList args);
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;
+};
+
+void CliGenerateTest::init()
+{
+    QDir(m_dir.path()).removeRecursively();
+    QDir().mkpath(m_dir.path());
+}
+
+Run CliGenerateTest::run(QStringList args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path()); // keeps Qt's own notes off stderr
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_dir.path());
+    args.prepend(QStringLiteral("generate"));
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-cli"), args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+void CliGenerateTest::writesFilesAndPrintsCharacterZero()
+{
+    QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const Run r = run({"--font", "Unifont", "--font-px", "16", "--dots", "16", "--scan", "v", "--reverse",
+                       QStringLiteral("中A")});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    // unifont 4E2D taken column by column, first pixel in bit 0.
+    QCOMPARE(r.out, QStringLiteral(";你输入的字为:   宽×高=16×16\n"
+                                   "DB  000H, 000H, 000H, 000H, 0F0H, 00FH, 010H, 004H\n"
+                                   "DB  010H, 004H, 010H, 004H, 010H, 004H, 0FFH, 0FFH\n"
+                                   "DB  010H, 004H, 010H, 004H, 010H, 004H, 010H, 004H\n"
+                                   "DB  0F0H, 00FH, 000H, 000H, 000H, 000H, 000H, 000H\n"));
+    QFile dot(m_dir.filePath(QStringLiteral("dot.bin")));
+    QVERIFY(dot.open(QIODevice::ReadOnly));
+    QCOMPARE(dot.readAll().toHex().toUpper(), QByteArray("00000000F00F1004100410041004FFFF1004100410041004F00F000000000000"));
+    // 16 columns of 16 symbols of two bytes, each column ended by CR LF.
+    QCOMPARE(QFileInfo(m_dir.filePath(QStringLiteral("abc1.txt"))).size(), 16 * (2 * 16 + 2));
+}
+
+void CliGenerateTest::batchAndTextFile()
+{
+    QFile text(m_dir.filePath(QStringLiteral("in.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("\xE4\xB8\xAD\n\xE5\xAD\x97"); // 中 LF 字
+    text.close();
+    const QString out = m_dir.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+
+    const Run r = run({"--text-file", text.fileName(), "--font=Unifont", "--font-px=16", "--dots=16",
+                       "--format", "c51", "--batch", "--dir", out});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith(QStringLiteral(";你输入的字为:   宽×高=16×16\n0x01, 0x00, 0x01, 0x00,")));
+    QFile dot(out + QStringLiteral("/dot.bin"));
+    QVERIFY(dot.open(QIODevice::ReadOnly));
+    // The line break is no cell: 中 from line 0, 字 from line 1.
+    QCOMPARE(dot.readAll().toHex().toUpper(),
+             QByteArray("01000100010001003FF8210821082108210821083FF821080100010001000100"
+                        "020001007FFE400280041FE0004000800100FFFE010001000100010005000200"));
+    QVERIFY(QFile::exists(out + QStringLiteral("/DotC.C")));
+    QVERIFY(QFile::exists(out + QStringLiteral("/DotT.TXT")));
+    QVERIFY(!QFile::exists(out + QStringLiteral("/DotA.ASM")));
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("dot.bin"))));
+}
+
+void CliGenerateTest::badOptionsExitTwoWithUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no text") << QStringList{"--dots", "16"} << "no TEXT given";
+    QTest::newRow("empty text") << QStringList{""} << "the text is empty";
+    QTest::newRow("dot size") << QStringList{"--dots", "12", "x"} << "--dots wants one of";
+    QTest::newRow("scan") << QStringList{"--scan", "d", "x"} << "--scan wants h or v";
+    QTest::newRow("format") << QStringList{"--format", "asm", "x"} << "--format wants a51 or c51";
+    QTest::newRow("pixel size") << QStringList{"--font-px", "0", "x"} << "--font-px wants";
+    QTest::newRow("font") << QStringList{"--font", "No Such Family 42", "x"} << "unknown font family";
+    QTest::newRow("unknown") << QStringList{"--colour", "x"} << "unknown option --colour";
+    QTest::newRow("missing value") << QStringList{"x", "--dir"} << "option --dir needs a value";
+    QTest::newRow("two texts") << QStringList{"x", "y"} << "more than one TEXT";
+    QTest::newRow("text and file") << QStringList{"x", "--text-file", "f"} << "give either TEXT or --text-file";
+    QTest::newRow("unreadable file") << QStringList{"--text-file", "/nonexistent/t.txt"} << "cannot read '/nonexistent/t.txt'";
+}
+
+void CliGenerateTest::badOptionsExitTwoWithUsage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run r = run(args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.startsWith(QStringLiteral("korvane-cli generate: ") + message), qPrintable(r.err));
+    QVERIFY(r.err.contains(QStringLiteral("\nusage: korvane-cli generate [options] TEXT\n")));
+    QCOMPARE(r.out, QString());
+    QVERIFY(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+void CliGenerateTest::characterOutsideGbkExitsThree()
+{
+    const Run r = run({QStringLiteral("中😀")});
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(r.err, QStringLiteral("korvane-cli generate: 第 2 个字符“😀”(U+1F600)无法用 GBK 编码表示\n"));
+    QCOMPARE(r.out, QString());
+    QVERIFY(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+void CliGenerateTest::unwritableFileExitsFour()
+{
+    const Run r = run({"--dots", "16", "--dir", m_dir.filePath(QStringLiteral("missing")), QStringLiteral("中")});
+    QCOMPARE(r.exitCode, 4);
+    QVERIFY2(r.err.startsWith(QStringLiteral("korvane-cli generate: ")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("dot.bin")), qPrintable(r.err));
+    QVERIFY2(r.err.contains(QStringLiteral("No such file or directory")), qPrintable(r.err));
+    QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+    QCOMPARE(r.out, QString());
+}
+
+void CliGenerateTest::helpGoesToStandardOutput()
+{
+    const Run r = run({"--help"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith(QStringLiteral("usage: korvane-cli generate [options] TEXT\n")));
+    QCOMPARE(r.err, QString());
+}
+
+QTEST_MAIN(CliGenerateTest)
+#include "test_cli_generate.moc"
