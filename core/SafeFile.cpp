@@ -100,8 +100,11 @@ void AtomicFileWriter::writeRaw(const char* data, std::size_t size)
 
 std::string AtomicFileWriter::commit()
 {
-    if (m_error == 0 && flush() && ::fsync(m_fd) != 0)
-        fail(errno);
+    // No fsync: these files are regenerated on every run, and what matters is that a reader
+    // or a failed write never leaves a half file, which the rename gives. Syncing costs
+    // milliseconds per generation; ext4 also orders replace-by-rename data itself.
+    if (m_error == 0)
+        flush();
     if (m_fd >= 0) {
         // close reports delayed write errors of some file systems
         if (::close(m_fd) != 0)

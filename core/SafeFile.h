@@ -25,7 +25,7 @@ public:
     // Buffers and writes; after the first failure further pieces are ignored.
     void append(std::string_view piece);
 
-    // Flushes, syncs and renames into place; call it once. Empty on success, else the message naming
+    // Flushes and renames into place; call it once. Empty on success, else the message naming
     // the file and the first failure's reason.
     std::string commit();
 

@@ -53,8 +53,9 @@ TEST(Gbk, RefusesWhatGbkCannotHoldAndNamesIt)
         EXPECT_EQ(r.error->character, c.character);
         EXPECT_EQ(r.error->position, c.position) << c.utf8;
         EXPECT_NE(r.error->message.find(c.named), std::string::npos) << r.error->message;
-        if (!c.character.empty())
+        if (!c.character.empty()) {
             EXPECT_NE(r.error->message.find(c.character), std::string::npos) << r.error->message;
+        }
     }
 }
 
