@@ -1,0 +1,127 @@
+// Generation in the window, from the command until the data pane holds the new text:
+// repaint, capture of the text pane, cell reading, the two files, the refresh relay and
+// the formatting of the data pane. Runs offscreen; files go to a scratch folder in /tmp.
+#include "core/GlyphWorkspace.h"
+#include "kit/CommandIds.h"
+#include "kit/FrameServices.h"
+#include "views/CFolderListView.h"
+#include "views/CPreviewPane.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+// The main frame's part in generation: relay the refresh to the data pane.
+class Host : public QWidget, public FrameServices {
+public:
+    Host(QSize textPaneSize)
+    {
+        auto* layout = new QVBoxLayout(this);
+        data = new CFolderListView(this);
+        text = new CPreviewPane(this);
+        text->setFixedSize(textPaneSize);
+        layout->addWidget(data);
+        layout->addWidget(text);
+    }
+    int refreshDotData(int code) override
+    {
+        if (code == REFRESH_REGENERATE)
+            text->OnGenerate();
+        else
+            data->FormatDataText();
+        return 1;
+    }
+    void setStatusPaneText(int, const QString&) override {}
+    void setMessageText(const QString&) override {}
+    bool toggleDataPane() override { return true; }
+    void updateAllViews(QWidget*) override {}
+    void syncPortCombo() override {}
+    void syncBaudCombo() override {}
+    void setDocumentModified() override {}
+
+    CPreviewPane* text;
+    CFolderListView* data;
+};
+
+// Arg 0: 0 writes to /tmp (a disk here: the files' fsync waits for it), 1 to /dev/shm.
+std::filesystem::path scratchDir(bool inMemory)
+{
+    std::string pattern = inMemory ? "/dev/shm/korvane-bench-pane-XXXXXX" : "/tmp/korvane-bench-pane-XXXXXX";
+    return ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+}
+
+void run(benchmark::State& state, unsigned dots, int fontPx, int lines, int cellsPerLine, QSize paneSize)
+{
+    GlyphWorkspace& ws = theWorkspace();
+    ws = GlyphWorkspace{};
+    ws.setDotSize(dots);
+    const bool inMemory = state.range(0) == 1;
+    const std::filesystem::path dir = scratchDir(inMemory);
+    if (dir.empty()) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    state.SetLabel(inMemory ? "tmpfs" : "disk");
+
+    Host host(paneSize);
+    host.text->setOutputDirectory(dir);
+    QFont font(QStringLiteral("Unifont"));
+    font.setPixelSize(fontPx);
+    host.text->SetPaneFont(font);
+    host.show();
+    QString text;
+    for (int line = 0; line < lines; ++line) {
+        if (line)
+            text += QLatin1Char('\n');
+        for (int cell = 0; cell < cellsPerLine; ++cell)
+            text += QChar(0x4E00 + (line * cellsPerLine + cell) * 37 % 20000);
+    }
+    host.text->setPlainText(text);
+    QApplication::processEvents();
+
+    for (auto _ : state) {
+        host.text->onCommand(cmd::Generate);
+        benchmark::DoNotOptimize(host.data->document());
+    }
+    if (ws.m_charCount != lines * cellsPerLine)
+        state.SkipWithError("the text did not fit the pane");
+    state.counters["cells"] = double(ws.m_charCount);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+// 8 lines of 40 characters at 16 x 16.
+void BM_FullPane16(benchmark::State& state)
+{
+    run(state, 16, 16, 8, 40, {40 * 16 + 24, 8 * 16 + 40});
+}
+BENCHMARK(BM_FullPane16)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One character at 256 x 256.
+void BM_OneCell256(benchmark::State& state)
+{
+    run(state, 256, 256, 1, 1, {300, 300});
+}
+BENCHMARK(BM_OneCell256)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
