@@ -50,26 +50,26 @@ std::span<const CommandEntry<CTestView>> CTestView::commandTable()
 {
     using V = CTestView;
     static const CommandEntry<V> table[] = {
-        {cmd::ZoomIn, &V::OnZoomInTool, &V::updateZoomIn},
-        {cmd::ZoomInAlt, &V::OnZoomInTool, &V::updateZoomIn},
-        {cmd::ZoomOut, &V::OnZoomOutTool, &V::updateZoomOut},
-        {cmd::ZoomOutAlt, &V::OnZoomOutTool, &V::updateZoomOut},
+        {cmd::ZoomIn, &V::OnZoomInTool, &V::checkedBy<&V::m_zoomInTool>},
+        {cmd::ZoomInAlt, &V::OnZoomInTool, &V::checkedBy<&V::m_zoomInTool>},
+        {cmd::ZoomOut, &V::OnZoomOutTool, &V::checkedBy<&V::m_zoomOutTool>},
+        {cmd::ZoomOutAlt, &V::OnZoomOutTool, &V::checkedBy<&V::m_zoomOutTool>},
         {cmd::ZoomFit, &V::OnZoomFit},
         {cmd::ZoomFitAlt, &V::OnZoomFit},
-        {cmd::EditDots, &V::OnEditMode, &V::updateEditMode},
-        {cmd::First, &V::OnFirst, &V::updateFirst},
-        {cmd::Previous, &V::OnPrevious, &V::updatePrevious},
-        {cmd::Next, &V::OnNext, &V::updateNext},
-        {cmd::Last, &V::OnLast, &V::updateLast},
+        {cmd::EditDots, &V::OnEditMode, &V::checkedBy<&V::m_editMode>},
+        {cmd::First, &V::OnFirst, &V::enabledBy<&V::m_canFirst>},
+        {cmd::Previous, &V::OnPrevious, &V::enabledBy<&V::m_canPrevious>},
+        {cmd::Next, &V::OnNext, &V::enabledBy<&V::m_canNext>},
+        {cmd::Last, &V::OnLast, &V::enabledBy<&V::m_canLast>},
         {cmd::ScanHorizontal, &V::OnScanHorizontal, &V::updateScanHorizontal},
         {cmd::ScanVertical, &V::OnScanVertical, &V::updateScanVertical},
         {cmd::FormatA51, &V::OnFormatA51, &V::updateFormatA51},
         {cmd::FormatC51, &V::OnFormatC51, &V::updateFormatC51},
         {cmd::ToggleDataPane, &V::OnToggleDataPane},
-        {cmd::MoveLeft, &V::MoveLeft, &V::updateMoveLeft},
-        {cmd::MoveRight, &V::MoveRight, &V::updateMoveRight},
-        {cmd::MoveUp, &V::MoveUp, &V::updateMoveUp},
-        {cmd::MoveDown, &V::MoveDown, &V::updateMoveDown},
+        {cmd::MoveLeft, &V::MoveLeft, &V::enabledBy<&V::m_canLeft>},
+        {cmd::MoveRight, &V::MoveRight, &V::enabledBy<&V::m_canRight>},
+        {cmd::MoveUp, &V::MoveUp, &V::enabledBy<&V::m_canUp>},
+        {cmd::MoveDown, &V::MoveDown, &V::enabledBy<&V::m_canDown>},
         {cmd::StopMoving, &V::StopMoving},
         {cmd::ResetPosition, &V::ResetPosition},
         {cmd::Print, &V::OnFilePrint},
@@ -234,21 +234,6 @@ void CTestView::OnEditMode()
     }
 }
 
-void CTestView::updateZoomIn(CommandState& state)
-{
-    state.checked = m_zoomInTool;
-}
-
-void CTestView::updateZoomOut(CommandState& state)
-{
-    state.checked = m_zoomOutTool;
-}
-
-void CTestView::updateEditMode(CommandState& state)
-{
-    state.checked = m_editMode;
-}
-
 // ---- browsing -----------------------------------------------------------------------
 
 void CTestView::browse(Browse step)
@@ -317,26 +302,6 @@ void CTestView::OnNext()
 void CTestView::OnLast()
 {
     browse(Browse::Last);
-}
-
-void CTestView::updateFirst(CommandState& state)
-{
-    state.enabled = m_canFirst;
-}
-
-void CTestView::updatePrevious(CommandState& state)
-{
-    state.enabled = m_canPrevious;
-}
-
-void CTestView::updateNext(CommandState& state)
-{
-    state.enabled = m_canNext;
-}
-
-void CTestView::updateLast(CommandState& state)
-{
-    state.enabled = m_canLast;
 }
 
 // ---- scan mode, data format, data pane ----------------------------------------------
@@ -551,24 +516,4 @@ void CTestView::timerEvent(QTimerEvent* event)
         }
     }
     CZoomView::timerEvent(event);
-}
-
-void CTestView::updateMoveLeft(CommandState& state)
-{
-    state.enabled = m_canLeft;
-}
-
-void CTestView::updateMoveRight(CommandState& state)
-{
-    state.enabled = m_canRight;
-}
-
-void CTestView::updateMoveUp(CommandState& state)
-{
-    state.enabled = m_canUp;
-}
-
-void CTestView::updateMoveDown(CommandState& state)
-{
-    state.enabled = m_canDown;
 }

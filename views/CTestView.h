@@ -92,21 +92,15 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    void updateZoomIn(CommandState& state);
-    void updateZoomOut(CommandState& state);
-    void updateEditMode(CommandState& state);
-    void updateFirst(CommandState& state);
-    void updatePrevious(CommandState& state);
-    void updateNext(CommandState& state);
-    void updateLast(CommandState& state);
+    // Update handlers that show one flag as the enabled state or the check mark.
+    template <bool CTestView::*Flag>
+    void enabledBy(CommandState& state) { state.enabled = this->*Flag; }
+    template <bool CTestView::*Flag>
+    void checkedBy(CommandState& state) { state.checked = this->*Flag; }
     void updateScanHorizontal(CommandState& state);
     void updateScanVertical(CommandState& state);
     void updateFormatA51(CommandState& state);
     void updateFormatC51(CommandState& state);
-    void updateMoveLeft(CommandState& state);
-    void updateMoveRight(CommandState& state);
-    void updateMoveUp(CommandState& state);
-    void updateMoveDown(CommandState& state);
 
     enum class Browse { First, Previous, Next, Last };
     void browse(Browse step);

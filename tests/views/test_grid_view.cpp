@@ -202,19 +202,16 @@ private slots:
         else if (zoom < 1000)
             for (int i = 0; i < zoom; ++i)
                 g.view->ZoomInAt(QPoint(40, 40));
-        clientPicture(g.view);
-        g.view->MoveRight();
-        for (int i = 0; i < shift.x() / 2; ++i)
-            g.view->OnTimer(2);
-        g.view->MoveLeft();
-        for (int i = 0; i < -shift.x() / 2; ++i)
-            g.view->OnTimer(1);
-        g.view->MoveDown();
-        for (int i = 0; i < shift.y() / 2; ++i)
-            g.view->OnTimer(4);
-        g.view->MoveUp();
-        for (int i = 0; i < -shift.y() / 2; ++i)
-            g.view->OnTimer(3);
+        clientPicture(g.view); // steps of 2 units from now on
+        auto run = [&](void (CTestView::*start)(), int timer, int ticks) {
+            (g.view->*start)();
+            for (int i = 0; i < ticks; ++i)
+                g.view->OnTimer(timer);
+        };
+        run(&CTestView::MoveRight, 2, shift.x() / 2);
+        run(&CTestView::MoveLeft, 1, -shift.x() / 2);
+        run(&CTestView::MoveDown, 4, shift.y() / 2);
+        run(&CTestView::MoveUp, 3, -shift.y() / 2);
         g.view->StopMoving();
         QCOMPARE(g.view->offset(), shift);
         const QImage pic = clientPicture(g.view);
