@@ -1,16 +1,25 @@
+#include "comm/PortSettings.h"
+#include "core/GlyphWorkspace.h"
 #include "res/Resources.h"
+#include "shell/CMatrixToolApp.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QApplication qapp(argc, argv);
     korvaneInitResources();
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Korvane1.0"));
-    window.setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
-    window.showMaximized();
-    return app.exec();
+
+    // The program-wide objects, in this order: the port settings (a static object, already
+    // built), the workspace with its port engine, then the application. They are torn down
+    // in the reverse order.
+    (void)g_portSettings;
+    (void)theWorkspace();
+    CMatrixToolApp app;
+
+    QStringList arguments = qapp.arguments();
+    arguments.removeFirst();
+    if (!app.InitInstance(arguments))
+        return 1;
+    return qapp.exec();
 }

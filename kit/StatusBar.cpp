@@ -1,0 +1,128 @@
+#include "kit/StatusBar.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
+
+namespace kit {
+namespace {
+constexpr int kPaneGap = 2;
+constexpr int kTextPad = 6;
+} // namespace
+
+StatusBar::StatusBar(QWidget* parent)
+    : QStatusBar(parent)
+{
+    setSizeGripEnabled(false);
+    // Menu and tool bar prompts arrive as the bar's message; they belong in pane 0.
+    connect(this, &QStatusBar::messageChanged, this, [this](const QString& text) {
+        setPaneText(0, text.isEmpty() ? idleText() : text);
+    });
+}
+
+void StatusBar::setIndicators(const QStringList& indicators)
+{
+    m_indicators = indicators;
+    m_texts = QStringList(indicators.size());
+    if (!m_texts.isEmpty())
+        m_texts[0] = idleText();
+    m_partsWidth = -1;
+    sizeOwnParts();
+    update();
+}
+
+void StatusBar::setPaneText(int pane, const QString& text)
+{
+    if (pane < 0 || pane >= m_texts.size() || m_texts[pane] == text)
+        return;
+    m_texts[pane] = text;
+    update(paneRect(pane));
+}
+
+QString StatusBar::paneText(int pane) const
+{
+    return pane >= 0 && pane < m_texts.size() ? m_texts[pane] : QString();
+}
+
+void StatusBar::setParts(const QList<int>& rightEdges)
+{
+    m_rightEdges = rightEdges;
+    m_partsWidth = width();
+    update();
+}
+
+QRect StatusBar::paneRect(int pane) const
+{
+    if (pane < 0 || pane >= m_rightEdges.size())
+        return {};
+    const int left = pane == 0 ? 0 : m_rightEdges[pane - 1] + kPaneGap;
+    return QRect(left, 0, std::max(0, m_rightEdges[pane] - left), height());
+}
+
+void StatusBar::sizeOwnParts()
+{
+    const int n = int(m_indicators.size());
+    const QFontMetrics fm(font());
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int quarter = screen ? screen->geometry().width() / 4 : 200;
+    QList<int> widths(n, 0);
+    int fixed = 0;
+    for (int i = 1; i < n; ++i) {
+        widths[i] = m_indicators[i].isEmpty() ? quarter
+                                              : fm.horizontalAdvance(m_indicators[i]) + 2 * kTextPad;
+        fixed += widths[i] + kPaneGap;
+    }
+    if (n > 0)
+        widths[0] = std::max(0, width() - fixed);
+    m_rightEdges.clear();
+    int x = 0;
+    for (int i = 0; i < n; ++i) {
+        x += (i ? kPaneGap : 0) + widths[i];
+        m_rightEdges.append(x);
+    }
+}
+
+void StatusBar::resizeEvent(QResizeEvent* event)
+{
+    QStatusBar::resizeEvent(event);
+    if (m_partsWidth != width())
+        sizeOwnParts();
+}
+
+QSize StatusBar::sizeHint() const
+{
+    return QSize(200, fontMetrics().height() + 8);
+}
+
+QSize StatusBar::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void StatusBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    for (int i = 0; i < m_texts.size(); ++i) {
+        const QRect r = paneRect(i).adjusted(0, 2, 0, -1);
+        if (r.width() <= 0)
+            continue;
+        // Sunken pane border.
+        p.setPen(palette().mid().color());
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(palette().light().color());
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.setPen(palette().windowText().color());
+        const QRect textRect = r.adjusted(kTextPad / 2, 1, -kTextPad / 2, -1);
+        const Qt::Alignment align =
+            Qt::AlignVCenter | (m_indicators.value(i).isEmpty() ? Qt::AlignLeft : Qt::AlignHCenter);
+        p.drawText(textRect, int(align),
+                   p.fontMetrics().elidedText(m_texts[i], Qt::ElideRight, textRect.width()));
+    }
+}
+
+} // namespace kit

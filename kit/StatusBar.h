@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QStatusBar>
+#include <QStringList>
+
+namespace kit {
+
+// A status bar of separate panes, each with a text set by index. Pane 0 shows the prompts
+// of menu items and tool bar buttons ("Ready" when there is none).
+//
+// Widths: setParts() fixes every pane's right edge; they hold until the bar's width changes.
+// From then on the bar sizes itself: pane 0 stretches, the plain panes after it take a
+// quarter of the screen width each, and indicator panes (those given an indicator text) the
+// width of that text.
+class StatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit StatusBar(QWidget* parent = nullptr);
+
+    // Pane layout: one entry per pane; an empty entry is a plain pane, a text makes it an
+    // indicator pane as wide as that text ("CAP", "NUM", "SCRL").
+    void setIndicators(const QStringList& indicators);
+    int paneCount() const { return int(m_texts.size()); }
+
+    void setPaneText(int pane, const QString& text);
+    QString paneText(int pane) const;
+
+    // Right edges of the panes, from the left of the bar.
+    void setParts(const QList<int>& rightEdges);
+    QRect paneRect(int pane) const;
+
+    static QString idleText() { return QStringLiteral("Ready"); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void sizeOwnParts();
+
+    QStringList m_indicators;
+    QStringList m_texts;
+    QList<int> m_rightEdges;
+    int m_partsWidth = -1; // bar width when setParts() fixed the edges
+};
+
+} // namespace kit

@@ -1,0 +1,129 @@
+#include "shell/CFrameToolBar.h"
+
+#include "kit/CommandIds.h"
+#include "kit/CommandRouter.h"
+#include "shell/CommandTable.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPixmap>
+
+namespace {
+constexpr int kImageSize = 16;
+} // namespace
+
+const QStringList& CFrameToolBar::sizeTexts()
+{
+    static const QStringList texts = {
+        QStringLiteral("8×8"),   QStringLiteral("16×16"),   QStringLiteral("24×24"),
+        QStringLiteral("32×32"), QStringLiteral("40×40"),   QStringLiteral("48×48"),
+        QStringLiteral("56×56"), QStringLiteral("64×64"),   QStringLiteral("128×128"),
+        QStringLiteral("256×256"),
+    };
+    return texts;
+}
+
+const QStringList& CFrameToolBar::portTexts()
+{
+    static const QStringList texts = {QStringLiteral("COM1"), QStringLiteral("COM2"),
+                                      QStringLiteral("COM3"), QStringLiteral("COM4")};
+    return texts;
+}
+
+const QStringList& CFrameToolBar::baudTexts()
+{
+    static const QStringList texts = {
+        QStringLiteral("300"),   QStringLiteral("600"),   QStringLiteral("1200"),
+        QStringLiteral("2400"),  QStringLiteral("4800"),  QStringLiteral("9600"),
+        QStringLiteral("14400"), QStringLiteral("19200"), QStringLiteral("38400"),
+        QStringLiteral("57600"), QStringLiteral("115200"),
+    };
+    return texts;
+}
+
+QIcon CFrameToolBar::buttonImage(int index)
+{
+    static const QImage strip(QStringLiteral(":/toolbar/toolbar.png"));
+    QPixmap image(kImageSize, kImageSize);
+    image.fill(Qt::transparent);
+    if (!strip.isNull() && (index + 1) * kImageSize <= strip.width())
+        image = QPixmap::fromImage(strip.copy(index * kImageSize, 0, kImageSize, kImageSize));
+    return QIcon(image);
+}
+
+CFrameToolBar::CFrameToolBar(kit::CommandRouter& router, QWidget* parent)
+    : QToolBar(parent)
+{
+    setObjectName(QStringLiteral("CFrameToolBar"));
+    setIconSize(QSize(kImageSize, kImageSize));
+    setAllowedAreas(Qt::AllToolBarAreas);
+    setMovable(true);
+    setFloatable(true);
+
+    const auto buttons = commands::toolBar();
+    for (int i = 0; i < int(buttons.size()); ++i) {
+        const commands::ToolButton& b = buttons[i];
+        switch (i) {
+        case commands::kSizeComboPlace:
+            m_sizeCombo = makeCombo(b.id, 90, sizeTexts(), 8);
+            continue;
+        case commands::kPortComboPlace:
+            m_portCombo = makeCombo(b.id, 65, portTexts(), 0);
+            continue;
+        case commands::kBaudComboPlace:
+            m_baudCombo = makeCombo(b.id, 60, baudTexts(), 5);
+            continue;
+        default:
+            break;
+        }
+        QAction* action = router.action(b.id);
+        action->setIcon(buttonImage(i));
+        action->setIconVisibleInMenu(false);
+        const QString tip = QString::fromUtf8(b.toolTip);
+        if (action->text().isEmpty())
+            action->setText(tip);
+        action->setToolTip(tip);
+        action->setStatusTip(QString::fromUtf8(b.prompt));
+        addAction(action);
+        // A button without a tool tip shows none (Qt would fall back to the action's text).
+        if (tip.isEmpty()) {
+            if (QWidget* button = widgetForAction(action))
+                button->installEventFilter(this);
+        }
+    }
+}
+
+QComboBox* CFrameToolBar::makeCombo(int id, int width, const QStringList& items, int selected)
+{
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(QStringLiteral("combo%1").arg(id));
+    combo->setEditable(true);
+    // Typing into the field never adds an item or chooses one: only the list does.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setFixedWidth(width);
+    combo->addItems(items);
+    combo->setMaxVisibleItems(int(items.size()));
+    combo->setCurrentIndex(selected);
+    combo->lineEdit()->installEventFilter(this);
+    addWidget(combo);
+    return combo;
+}
+
+bool CFrameToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (qobject_cast<QLineEdit*>(watched)) {
+        // Enter in a box's text field would otherwise choose the item that matches the text.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            return key == Qt::Key_Return || key == Qt::Key_Enter;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    return QToolBar::eventFilter(watched, event);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QStringList>
+#include <QToolBar>
+
+class QComboBox;
+namespace kit {
+class CommandRouter;
+}
+
+// The main tool bar: the command buttons, two blank spacers and the dot size, port and baud
+// rate boxes. It has no behaviour of its own: the buttons are the router's actions and the
+// frame handles the boxes.
+class CFrameToolBar : public QToolBar {
+    Q_OBJECT
+public:
+    static const QStringList& sizeTexts();
+    static const QStringList& portTexts();
+    static const QStringList& baudTexts();
+
+    CFrameToolBar(kit::CommandRouter& router, QWidget* parent = nullptr);
+
+    // The button images, 16 x 16 each, cut from the tool bar strip (blank where it has none).
+    static QIcon buttonImage(int index);
+
+    QComboBox* m_sizeCombo = nullptr;
+    QComboBox* m_portCombo = nullptr;
+    QComboBox* m_baudCombo = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QComboBox* makeCombo(int id, int width, const QStringList& items, int selected);
+};
