@@ -33,9 +33,12 @@ FlatSplitter::FlatSplitter(int rows, int cols, QWidget* parent)
 
 void FlatSplitter::setPane(int row, int col, QWidget* pane, int extent)
 {
-    const int i = indexOf(row, col);
+    const int i = placeOf(row, col);
     if (i < 0 || i >= count())
         return;
+    // A pane built as our child was already appended; take it out before it takes its place.
+    if (pane->parentWidget() == this && indexOf(pane) != i)
+        pane->setParent(nullptr);
     QWidget* old = replaceWidget(i, pane);
     if (old && old != pane)
         old->deleteLater();
@@ -48,7 +51,7 @@ void FlatSplitter::setPane(int row, int col, QWidget* pane, int extent)
 
 QWidget* FlatSplitter::pane(int row, int col) const
 {
-    const int i = indexOf(row, col);
+    const int i = placeOf(row, col);
     return i >= 0 && i < count() ? widget(i) : nullptr;
 }
 

@@ -34,7 +34,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int indexOf(int row, int col) const { return m_rows > 1 ? row : col; }
+    int placeOf(int row, int col) const { return m_rows > 1 ? row : col; }
     void hideIndex(int index);
     void showHidden();
 
