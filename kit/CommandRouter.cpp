@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -229,8 +230,15 @@ bool CommandRouter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (watched->isWidgetType()) {
-            if (const Pane* p = paneOf(static_cast<QWidget*>(watched)))
-                setActivePane(p->widget);
+            // Only the widget that was hit counts: an unaccepted press travels on to the
+            // parents, and the container around a pane must not take over then.
+            auto* w = static_cast<QWidget*>(watched);
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const QWidget* child = w->childAt(at);
+            if (!child || child->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+                if (const Pane* p = paneOf(w))
+                    setActivePane(p->widget);
+            }
         }
         scheduleUpdate();
         break;
