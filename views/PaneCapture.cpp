@@ -25,7 +25,7 @@ QSize measureCell(const QFont& font, const std::string& gbkText)
 ImagePixels::ImagePixels(const QImage& image)
     : m_image(image)
 {
-    Q_ASSERT(image.format() == QImage::Format_RGB32);
+    Q_ASSERT(image.isNull() || image.format() == QImage::Format_RGB32);
 }
 
 const std::uint32_t* ImagePixels::row(int y) const

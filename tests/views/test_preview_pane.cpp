@@ -53,6 +53,7 @@ private slots:
     void characterOutsideGbkChangesNothing();
     void fileWriteFailureIsReportedAndResultKept();
     void fontDialogChangesTheFont();
+    void hiddenPaneStillRendersItsText();
     void mouseMoveShowsTheHint();
 
 private:
@@ -98,6 +99,14 @@ void PreviewPaneTest::linesSitOneCellHeightApartDespiteLeading()
     QCOMPARE(band(shot, cy, 24, cy), first);     // the wrapped part of line 0
     QCOMPARE(band(shot, 2 * cy, 24, cy), first); // text line 1
     QVERIFY(!hasInk(band(shot, 3 * cy, shot.width(), shot.height() - 3 * cy)));
+
+    // Clicks and the caret follow the same lines: y = 62 is on the third display line
+    // (text line 1), which an ordinary layout would still count as the second.
+    QCOMPARE(host.text->cursorForPosition(QPoint(5, 62)).blockNumber(), 1);
+    QTextCursor end = host.text->textCursor();
+    end.movePosition(QTextCursor::End);
+    host.text->setTextCursor(end);
+    QCOMPARE(host.text->cursorRect().top(), 2 * cy);
 }
 
 void PreviewPaneTest::captureShowsWhatThePaneDisplays()
@@ -309,6 +318,25 @@ void PreviewPaneTest::fontDialogChangesTheFont()
     host.text->OnGenerate();
     const std::vector<std::uint8_t> top = {0x01, 0x00, 0x01, 0x00}; // unifont 4E2D, rows 0-1
     QCOMPARE(std::vector<std::uint8_t>(theWorkspace().m_currentDots.begin(), theWorkspace().m_currentDots.begin() + 4), top);
+}
+
+void PreviewPaneTest::hiddenPaneStillRendersItsText()
+{
+    // The grid view's scan commands regenerate while the text pane may be hidden; the
+    // characters must not come out blank then.
+    theWorkspace().setDotSize(16);
+    PaneTestHost host;
+    host.text->setOutputDirectory(m_dir.path().toStdString());
+    host.text->SetPaneFont(unifont16());
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    host.text->setPlainText(QStringLiteral("中"));
+    host.text->hide();
+
+    QCOMPARE(host.refreshDotData(REFRESH_REGENERATE), 1);
+
+    const std::vector<std::uint8_t> rows4to5 = {0x3F, 0xF8, 0x21, 0x08}; // unifont 4E2D
+    QCOMPARE(std::vector<std::uint8_t>(theWorkspace().m_currentDots.begin() + 8, theWorkspace().m_currentDots.begin() + 12), rows4to5);
 }
 
 void PreviewPaneTest::mouseMoveShowsTheHint()
