@@ -1,10 +1,10 @@
 #include "comm/CCommPort.h"
 
+#include "comm/CPortRelay.h"
 #include "comm/PortDelivery.h"
 #include "kit/MessageBox.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QObject>
 
 #include <poll.h>
@@ -14,38 +14,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <set>
-
-// Carries a delivery through the user-interface thread's event queue.
-class CPortRelay : public QObject {
-public:
-    explicit CPortRelay(CCommPort* port) : m_port(port) {}
-
-    class Carrier : public QEvent {
-    public:
-        explicit Carrier(std::shared_ptr<PortDelivery> d) : QEvent(eventType()), delivery(std::move(d)) {}
-        static QEvent::Type eventType()
-        {
-            static const auto type = QEvent::Type(QEvent::registerEventType());
-            return type;
-        }
-        std::shared_ptr<PortDelivery> delivery;
-    };
-
-protected:
-    void customEvent(QEvent* event) override
-    {
-        if (event->type() != Carrier::eventType())
-            return;
-        PortDelivery& delivery = *static_cast<Carrier*>(event)->delivery;
-        if (!delivery.claim())
-            return;
-        m_port->Dispatch(delivery);
-        delivery.finish();
-    }
-
-private:
-    CCommPort* m_port;
-};
 
 namespace {
 
@@ -179,7 +147,9 @@ bool CCommPort::StartWatcher()
     if (m_watcher.joinable() || !QCoreApplication::instance() || !IsOpen())
         return false;
     if (!m_relay)
-        m_relay = new CPortRelay(this);
+        m_relay = new CPortRelay([this](PortDelivery& delivery) { Dispatch(delivery); });
+    if (!m_relay->isReady())
+        return false;
     // A watcher must never outlive the QApplication that delivers its notifications.
     qRemovePostRoutine(&CCommPort::StopAllWatchersAtAppExit);
     qAddPostRoutine(&CCommPort::StopAllWatchersAtAppExit);
@@ -378,7 +348,7 @@ bool CCommPort::Deliver(std::shared_ptr<PortDelivery> delivery)
             return false;
         m_inFlight = delivery;
     }
-    QCoreApplication::postEvent(m_relay, new CPortRelay::Carrier(delivery));
+    m_relay->post(delivery);
     const bool handled = delivery->waitHandled();
     std::lock_guard lock(m_deliveryLock);
     m_inFlight.reset();

@@ -89,8 +89,6 @@ public:
     static std::string DeviceForPort(unsigned portNumber);
 
 private:
-    friend class CPortRelay;
-
     enum class Pass { Continue, End };
 
     void StopWatcher();
