@@ -13,6 +13,9 @@
 #include <QStringList>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QtTest>
+
+#include <optional>
 
 class PaneTestHost : public QWidget, public FrameServices {
 public:
@@ -43,6 +46,16 @@ public:
     void syncPortCombo() override {}
     void syncBaudCombo() override {}
     void setDocumentModified() override { ++modified; }
+
+    // Files into `dir`, the text pane in `font` (if given), the window shown and exposed.
+    bool prepare(const QString& dir, const std::optional<QFont>& font = std::nullopt)
+    {
+        text->setOutputDirectory(dir.toStdString());
+        if (font)
+            text->SetPaneFont(*font);
+        show();
+        return QTest::qWaitForWindowExposed(this);
+    }
 
     // The state a command shows when the pane is the active one.
     template <class Pane>

@@ -21,10 +21,7 @@ void DataPaneTest::followsGenerationAndFormatFlips()
     QTemporaryDir dir;
     theWorkspace().setDotSize(16);
     PaneTestHost host;
-    host.text->setOutputDirectory(dir.path().toStdString());
-    host.text->SetPaneFont(unifont16());
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(host.prepare(dir.path(), unifont16()));
     host.text->setPlainText(QStringLiteral("中文"));
 
     host.text->OnGenerate();

@@ -65,10 +65,7 @@ void PreviewBatchTest::cleanup()
 PaneTestHost* PreviewBatchTest::makeHost(const QString& text)
 {
     m_host = std::make_unique<PaneTestHost>();
-    m_host->text->setOutputDirectory(m_dir.path().toStdString());
-    m_host->text->SetPaneFont(unifont16());
-    m_host->show();
-    if (!QTest::qWaitForWindowExposed(m_host.get()))
+    if (!m_host->prepare(m_dir.path(), unifont16()))
         return nullptr;
     m_host->text->setPlainText(text);
     return m_host.get();

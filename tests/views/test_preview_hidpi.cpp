@@ -21,10 +21,7 @@ void PreviewHiDpiTest::oneFontPixelIsOneDot()
     QTemporaryDir dir;
     theWorkspace().setDotSize(16);
     PaneTestHost host;
-    host.text->setOutputDirectory(dir.path().toStdString());
-    host.text->SetPaneFont(unifont16());
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(host.prepare(dir.path(), unifont16()));
     QCOMPARE(host.text->devicePixelRatioF(), 2.0);
     host.text->setPlainText(QStringLiteral("中"));
 

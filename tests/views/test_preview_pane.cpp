@@ -200,10 +200,7 @@ void PreviewPaneTest::commandsFlipAndRegenerate()
     GlyphWorkspace& ws = theWorkspace();
     ws.setDotSize(16);
     PaneTestHost host;
-    host.text->setOutputDirectory(m_dir.path().toStdString());
-    host.text->SetPaneFont(unifont16());
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(host.prepare(m_dir.path(), unifont16()));
     host.text->setPlainText(QStringLiteral("中"));
 
     QVERIFY(host.text->onCommand(cmd::ScanHorizontal)); // checked: switches to vertical
@@ -230,9 +227,7 @@ void PreviewPaneTest::clearAllKeepsTextEmptyAndGeneratesBlank()
     // What the frame's clear-all does with the pane: two spaces by program, then generate.
     GlyphWorkspace& ws = theWorkspace();
     PaneTestHost host;
-    host.text->setOutputDirectory(m_dir.path().toStdString());
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(host.prepare(m_dir.path()));
 
     host.text->SetTextByProgram(QStringLiteral("  "));
     host.text->OnGenerate();
@@ -253,9 +248,7 @@ void PreviewPaneTest::characterOutsideGbkChangesNothing()
 {
     GlyphWorkspace& ws = theWorkspace();
     PaneTestHost host;
-    host.text->setOutputDirectory(m_dir.path().toStdString());
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(host.prepare(m_dir.path()));
     host.text->setPlainText(QStringLiteral("中€😀字"));
 
     for (int id : {cmd::Generate, cmd::ScanVertical, cmd::ReverseBits, cmd::BatchExport}) {
@@ -275,9 +268,7 @@ void PreviewPaneTest::characterOutsideGbkChangesNothing()
 void PreviewPaneTest::fileWriteFailureIsReportedAndResultKept()
 {
     PaneTestHost host;
-    host.text->setOutputDirectory(m_dir.filePath(QStringLiteral("missing")).toStdString());
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(host.prepare(m_dir.filePath(QStringLiteral("missing"))));
     host.text->setPlainText(QStringLiteral("中"));
     host.text->OnGenerate();
 
@@ -292,9 +283,7 @@ void PreviewPaneTest::fontDialogChangesTheFont()
 {
     theWorkspace().setDotSize(16);
     PaneTestHost host;
-    host.text->setOutputDirectory(m_dir.path().toStdString());
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(host.prepare(m_dir.path()));
     host.text->setPlainText(QStringLiteral("中"));
 
     bool answered = false;
@@ -326,10 +315,7 @@ void PreviewPaneTest::hiddenPaneStillRendersItsText()
     // characters must not come out blank then.
     theWorkspace().setDotSize(16);
     PaneTestHost host;
-    host.text->setOutputDirectory(m_dir.path().toStdString());
-    host.text->SetPaneFont(unifont16());
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(host.prepare(m_dir.path(), unifont16()));
     host.text->setPlainText(QStringLiteral("中"));
     host.text->hide();
 
