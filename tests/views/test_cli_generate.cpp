@@ -21,6 +21,7 @@ private slots:
     void init();
     void writesFilesAndPrintsCharacterZero();
     void batchAndTextFile();
+    void longLinesDoNotWrap();
     void badOptionsExitTwoWithUsage_data();
     void badOptionsExitTwoWithUsage();
     void characterOutsideGbkExitsThree();
@@ -98,6 +99,22 @@ void CliGenerateTest::batchAndTextFile()
     QVERIFY(QFile::exists(out + QStringLiteral("/DotT.TXT")));
     QVERIFY(!QFile::exists(out + QStringLiteral("/DotA.ASM")));
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("dot.bin"))));
+}
+
+void CliGenerateTest::longLinesDoNotWrap()
+{
+    // 120 characters a line: far wider than any default window, so a pane that wrapped
+    // would leave the later cells blank.
+    const QString line = QString(120, QChar(0x4E2D));
+    const Run r = run({"--font", "Unifont", "--font-px", "16", "--dots", "16", line + QLatin1Char('\n') + line});
+    QCOMPARE(r.exitCode, 0);
+    QFile dot(m_dir.filePath(QStringLiteral("dot.bin")));
+    QVERIFY(dot.open(QIODevice::ReadOnly));
+    const QByteArray all = dot.readAll();
+    QCOMPARE(all.size(), 240 * 32);
+    const QByteArray glyph = QByteArray::fromHex("01000100010001003FF8210821082108210821083FF821080100010001000100");
+    QCOMPARE(all.mid(119 * 32, 32).toHex(), glyph.toHex());
+    QCOMPARE(all.mid(239 * 32, 32).toHex(), glyph.toHex());
 }
 
 void CliGenerateTest::badOptionsExitTwoWithUsage_data()
