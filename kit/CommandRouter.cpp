@@ -4,13 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSplitter>
 
 namespace kit {
@@ -106,59 +102,19 @@ bool CommandRouter::routeTo(int id, CommandState* state, bool run)
         return run ? t->onCommand(id) : t->onUpdateCommand(id, *state);
     };
     if (const Pane* pane = paneOf(m_activePane)) {
-        if (ask(pane->target) || viewCommand(*pane, id, state, run) || ask(m_document))
+        if (ask(pane->target) || viewCommand(id, run) || ask(m_document))
             return true;
     }
     return ask(m_frame) || ask(m_application);
 }
 
-bool CommandRouter::viewCommand(const Pane& pane, int id, CommandState* state, bool run)
+bool CommandRouter::viewCommand(int id, bool run)
 {
-    if (id == cmd::NextPane || id == cmd::PrevPane) {
-        if (run)
-            activateNeighbour(id == cmd::NextPane ? 1 : -1);
-        return true;
-    }
-    auto* edit = qobject_cast<QPlainTextEdit*>(pane.widget.data());
-    if (!edit)
+    if (id != cmd::NextPane && id != cmd::PrevPane)
         return false;
-    const bool selection = edit->textCursor().hasSelection();
-    switch (id) {
-    case cmd::EditUndo:
-        if (run)
-            edit->undo();
-        else
-            state->enabled = edit->document()->isUndoAvailable() && !edit->isReadOnly();
-        return true;
-    case cmd::EditCut:
-        if (run)
-            edit->cut();
-        else
-            state->enabled = selection && !edit->isReadOnly();
-        return true;
-    case cmd::EditCopy:
-        if (run)
-            edit->copy();
-        else
-            state->enabled = selection;
-        return true;
-    case cmd::EditPaste:
-        if (run)
-            edit->paste();
-        else
-            state->enabled = edit->canPaste();
-        return true;
-    case cmd::Print:
-        if (run) {
-            QPrinter printer;
-            QPrintDialog dialog(&printer, edit->window());
-            if (dialog.exec() == QDialog::Accepted)
-                edit->print(&printer);
-        }
-        return true;
-    default:
-        return false;
-    }
+    if (run)
+        activateNeighbour(id == cmd::NextPane ? 1 : -1);
+    return true;
 }
 
 QWidget* CommandRouter::firstPaneIn(QWidget* w, int step) const

@@ -68,9 +68,8 @@ private:
         CommandTarget* target = nullptr;
     };
     const Pane* paneOf(const QWidget* w) const;
-    // The pane-level commands every view has: F6 / Shift+F6, and the edit commands of a
-    // plain text view (undo, cut, copy, paste, print).
-    bool viewCommand(const Pane& pane, int id, CommandState* state, bool run);
+    // The commands every view has: F6 / Shift+F6 move to the next / previous pane.
+    bool viewCommand(int id, bool run);
     void activateNeighbour(int step);
     QWidget* firstPaneIn(QWidget* w, int step) const;
     bool routeTo(int id, CommandState* state, bool run);

@@ -216,7 +216,7 @@ void CMainFrame::InitialUpdate()
     if (CTestView* grid = gridView())
         grid->OnInitialUpdate();
     if (CPreviewPane* text = textPane())
-        text->setFocus(Qt::OtherFocusReason);
+        text->OnInitialUpdate();
 }
 
 CContainerView* CMainFrame::GetContainerView() const

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -181,25 +180,6 @@ private slots:
         router.setActivePane(top);
         router.execute(cmd::NextPane);
         QCOMPARE(router.activePane(), top);
-    }
-
-    void textPanesOfferTheEditCommands()
-    {
-        kit::CommandRouter router;
-        Pane pane("pane", {}, &log);
-        router.registerPane(&pane, &pane);
-        router.setActivePane(&pane);
-        pane.setPlainText("abc");
-        pane.selectAll();
-        QVERIFY(router.queryState(cmd::EditCopy).enabled);
-        QVERIFY(router.execute(cmd::EditCut));
-        QCOMPARE(pane.toPlainText(), QString());
-        QCOMPARE(QApplication::clipboard()->text(), QString("abc"));
-        QVERIFY(!router.queryState(cmd::EditCopy).enabled); // no selection left
-        QVERIFY(router.execute(cmd::EditPaste));
-        QCOMPARE(pane.toPlainText(), QString("abc"));
-        QVERIFY(router.execute(cmd::EditUndo));
-        QCOMPARE(pane.toPlainText(), QString());
     }
 };
 
