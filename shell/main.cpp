@@ -8,6 +8,8 @@
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
+    // Lets the desktop match the window to the installed korvane.desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
     korvaneInitResources();
 
     // The program-wide objects, in this order: the port settings (a static object, already
