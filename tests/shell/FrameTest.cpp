@@ -144,6 +144,23 @@ private slots:
         QVERIFY(program->messages.isEmpty());
     }
 
+    void refreshRelayRegeneratesOrReformats()
+    {
+        // Any code but "regenerate" formats the data pane again.
+        for (int code : {98, 102, 7}) {
+            frame->dataPane()->SetTextByProgram("stale");
+            QCOMPARE(frame->refreshDotData(code), 1);
+            QVERIFY(frame->dataPane()->toPlainText().contains("128"));
+        }
+        // Regenerate runs the text pane's generation, also while the pane is hidden.
+        frame->OnToggleTextPane();
+        frame->textPane()->setPlainText("AB");
+        QVERIFY(!theWorkspace().m_generated);
+        QCOMPARE(frame->refreshDotData(99), 1);
+        QVERIFY(theWorkspace().m_generated);
+        QCOMPARE(theWorkspace().m_charCount, 1);
+    }
+
     void dotSizeChoiceReplacesTheBlockAndRedrawsTheGrid()
     {
         GlyphWorkspace& ws = theWorkspace();
