@@ -1,7 +1,174 @@
 #include "comm/CPortConfigDlg.h"
 
-CPortConfigDlg::CPortConfigDlg(QWidget* parent)
-    : QDialog(parent)
+#include "comm/DialogUnits.h"
+#include "comm/PortSettings.h"
+#include "kit/FrameServices.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+
+namespace {
+
+const char* const kPorts[] = {"COM1", "COM2", "COM3", "COM4"};
+const char* const kBauds[] = {"300", "600", "1200", "2400", "4800", "9600",
+                              "14400", "19200", "38400", "57600", "115200"};
+const char* const kDataBits[] = {"5", "6", "7", "8"};
+const char* const kParities[] = {"NONE", "EVEN", "ODD"};
+const char* const kStopBits[] = {"1", "2"};
+
+template <std::size_t N>
+void fill(QComboBox* combo, const char* const (&items)[N])
+{
+    combo->clear();
+    for (const char* item : items)
+        combo->addItem(QString::fromLatin1(item));
+}
+
+// Clears the selection, then selects the first item spelled exactly like `text`.
+void preselect(QComboBox* combo, const QString& text)
+{
+    combo->setCurrentIndex(-1);
+    combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void syncFrame(QWidget* dialog, void (FrameServices::*sync)())
+{
+    if (FrameServices* frame = FrameServices::of(dialog))
+        (frame->*sync)();
+}
+
+} // namespace
+
+CPortConfigDlg::CPortConfigDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("串口设置"));
+    setFont(dlu::dialogFont());
+    setFixedSize(dlu::size(256, 192));
+
+    auto place = [this](QWidget* w, int id, int x, int y, int width, int height) {
+        w->setGeometry(dlu::rect(x, y, width, height));
+        if (id)
+            w->setObjectName(QString::number(id));
+        return w;
+    };
+    place(new QGroupBox(QStringLiteral("基本设置"), this), 0, 17, 14, 96, 106);
+    place(new QGroupBox(QStringLiteral("流控制选择"), this), 0, 147, 14, 79, 69);
+    place(new QLabel(QStringLiteral("端口号"), this), 0, 25, 28, 25, 8);
+    place(new QLabel(QStringLiteral("波特率"), this), 0, 25, 47, 25, 8);
+    place(new QLabel(QStringLiteral("数据位"), this), 0, 25, 66, 25, 8);
+    place(new QLabel(QStringLiteral("校验"), this), 0, 25, 85, 17, 8);
+    place(new QLabel(QStringLiteral("停止位"), this), 0, 25, 104, 25, 8);
+
+    auto makeCombo = [&](int id, int y, int listHeight) {
+        auto* combo = new QComboBox(this);
+        combo->setEditable(true);  // the text field takes typing, which is never applied
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setObjectName(QString::number(id));
+        combo->setGeometry(dlu::x(63), dlu::y(y), dlu::x(39), combo->sizeHint().height());
+        combo->setMaxVisibleItems(qMax(1, listHeight / 10));
+        return combo;
+    };
+    m_port = makeCombo(IDC_PORT, 25, 64);
+    m_baud = makeCombo(IDC_BAUD, 46, 200);
+    m_dataBits = makeCombo(IDC_DATABITS, 65, 64);
+    m_parity = makeCombo(IDC_PARITY, 83, 64);
+    m_stopBits = makeCombo(IDC_STOPBITS, 101, 64);
+
+    m_flow = new QButtonGroup(this);
+    m_flow->addButton(static_cast<QRadioButton*>(place(new QRadioButton(QStringLiteral("无"), this), IDC_FLOW_NONE, 157, 27, 24, 10)), 0);
+    m_flow->addButton(static_cast<QRadioButton*>(place(new QRadioButton(QStringLiteral("RTS/CTS"), this), IDC_FLOW_RTSCTS, 157, 44, 44, 10)), 1);
+    m_flow->addButton(static_cast<QRadioButton*>(place(new QRadioButton(QStringLiteral("XON/XOFF"), this), IDC_FLOW_XONXOFF, 157, 63, 48, 10)), 2);
+
+    auto* ok = static_cast<QPushButton*>(place(new QPushButton(QStringLiteral("确定"), this), 1, 63, 166, 50, 14));
+    auto* cancel = static_cast<QPushButton*>(place(new QPushButton(QStringLiteral("取消"), this), 2, 141, 165, 50, 14));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &CPortConfigDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CPortConfigDlg::reject);
+
+    connect(m_port, &QComboBox::activated, this, &CPortConfigDlg::OnPortPicked);
+    connect(m_baud, &QComboBox::activated, this, &CPortConfigDlg::OnBaudPicked);
+    connect(m_dataBits, &QComboBox::activated, this, &CPortConfigDlg::OnDataBitsPicked);
+    connect(m_parity, &QComboBox::activated, this, &CPortConfigDlg::OnParityPicked);
+    connect(m_stopBits, &QComboBox::activated, this, &CPortConfigDlg::OnStopBitsPicked);
+}
+
+QComboBox* CPortConfigDlg::combo(int id) const
+{
+    return findChild<QComboBox*>(QString::number(id));
+}
+
+void CPortConfigDlg::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        FillLists();
+    QDialog::showEvent(event);
+}
+
+void CPortConfigDlg::FillLists()
+{
+    fill(m_port, kPorts);
+    fill(m_parity, kParities);
+    fill(m_dataBits, kDataBits);
+    fill(m_baud, kBauds);
+    fill(m_stopBits, kStopBits);
+
+    const PortSettings& s = g_portSettings;
+    preselect(m_port, s.m_portText);
+    preselect(m_baud, s.m_baudText);
+    preselect(m_dataBits, s.m_dataBitsText);
+    preselect(m_parity, s.m_parityText);
+    preselect(m_stopBits, s.m_stopBitsText);
+}
+
+void CPortConfigDlg::OnPortPicked(int index)
+{
+    g_portSettings.m_portText = m_port->itemText(index);
+    g_portSettings.m_portNumber = index + 1;
+    ApplyPortSettings(this, true);
+    syncFrame(this, &FrameServices::syncPortCombo);
+}
+
+void CPortConfigDlg::OnBaudPicked(int index)
+{
+    g_portSettings.m_baudText = m_baud->itemText(index);
+    g_portSettings.m_baudRate = g_portSettings.m_baudText.toInt();
+    ApplyPortSettings(this, true);
+    syncFrame(this, &FrameServices::syncBaudCombo);
+}
+
+void CPortConfigDlg::OnDataBitsPicked(int index)
+{
+    g_portSettings.m_dataBitsText = m_dataBits->itemText(index);
+    g_portSettings.m_dataBits = g_portSettings.m_dataBitsText.toInt();
+    ApplyPortSettings(this, true);
+}
+
+void CPortConfigDlg::OnParityPicked(int index)
+{
+    g_portSettings.m_parityText = m_parity->itemText(index);
+    g_portSettings.m_parity = g_portSettings.m_parityText.at(0).toLatin1();
+    ApplyPortSettings(this, true);
+}
+
+void CPortConfigDlg::OnStopBitsPicked(int index)
+{
+    g_portSettings.m_stopBitsText = m_stopBits->itemText(index);
+    g_portSettings.m_stopBits = g_portSettings.m_stopBitsText.toInt();
+    ApplyPortSettings(this, true);
+}
+
+void CPortConfigDlg::accept()
+{
+    m_flowControl = m_flow->checkedId();
+    m_portText = m_port->currentText();
+    m_baudText = m_baud->currentText();
+    m_dataBitsText = m_dataBits->currentText();
+    m_parityText = m_parity->currentText();
+    m_stopBitsText = m_stopBits->currentText();
+    QDialog::accept();
 }

@@ -1,7 +1,265 @@
 #include "comm/CSendDataDlg.h"
 
-CSendDataDlg::CSendDataDlg(QWidget* parent)
-    : QDialog(parent)
+#include "comm/CCommPort.h"
+#include "comm/DialogUnits.h"
+#include "comm/PortSettings.h"
+#include "kit/MessageBox.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace {
+
+CSendDataDlg::FilePicker& filePicker()
+{
+    static CSendDataDlg::FilePicker picker;
+    return picker;
+}
+
+QString pickWithSystemDialog(QWidget* parent)
+{
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("打开"), QDir::currentPath(),
+                                        QStringLiteral("文本文件(*.txt);;所有文件(*.*)"));
+}
+
+const QString kCurrentContent = QStringLiteral("dot.bin");
+
+} // namespace
+
+CSendDataDlg::CSendDataDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("发送数据"));
+    setFont(dlu::dialogFont());
+    setFixedSize(dlu::size(288, 184));
+
+    auto place = [this](auto* w, int id, int x, int y, int width, int height) {
+        w->setGeometry(dlu::rect(x, y, width, height));
+        if (id)
+            w->setObjectName(QString::number(id));
+        return w;
+    };
+    place(new QGroupBox(QStringLiteral("发送内容选择"), this), 0, 19, 24, 114, 52);
+    place(new QGroupBox(QStringLiteral("发送方式"), this), 0, 169, 27, 100, 47);
+
+    auto* close = place(new QPushButton(QStringLiteral("关闭"), this), 1, 143, 159, 39, 14);
+    m_send = place(new QPushButton(QStringLiteral("发送"), this), IDC_SEND, 70, 159, 42, 14);
+    m_send->setDefault(true);
+    m_sendCurrent = place(new QRadioButton(QStringLiteral("发送当前内容"), this), IDC_SEND_CURRENT, 32, 39, 64, 10);
+    m_sendFile = place(new QRadioButton(QStringLiteral("选择文件发送"), this), IDC_SEND_FILE, 32, 58, 64, 10);
+    m_chooseFile = place(new QPushButton(QStringLiteral("选择发送文件"), this), IDC_CHOOSE_FILE, 25, 97, 53, 15);
+    m_stateBox = place(new QLineEdit(this), IDC_STATE, 111, 98, 162, 15);
+    m_stateBox->setReadOnly(true);
+    m_modeAscii = place(new QRadioButton(QStringLiteral("ASCII"), this), IDC_MODE_ASCII, 187, 40, 36, 10);
+    m_modeHex = place(new QRadioButton(QStringLiteral("十六进制"), this), IDC_MODE_HEX, 187, 56, 48, 10);
+
+    // Each radio button starts its own group, so the dialog keeps the pairs exclusive.
+    for (QRadioButton* radio : {m_sendCurrent, m_sendFile, m_modeAscii, m_modeHex})
+        radio->setAutoExclusive(false);
+
+    m_endTimer = new QTimer(this);
+    m_endTimer->setObjectName(QStringLiteral("timer%1").arg(kEndTimerId));
+    m_endTimer->setInterval(kEndTimerMs);
+
+    connect(close, &QPushButton::clicked, this, &CSendDataDlg::accept);
+    connect(m_send, &QPushButton::clicked, this, &CSendDataDlg::OnSend);
+    connect(m_chooseFile, &QPushButton::clicked, this, &CSendDataDlg::OnChooseFile);
+    connect(m_sendCurrent, &QRadioButton::clicked, this, &CSendDataDlg::OnSendCurrent);
+    connect(m_sendFile, &QRadioButton::clicked, this, &CSendDataDlg::OnSendFile);
+    // The send mode is offered but the bytes go out unchanged in both modes.
+    connect(m_modeAscii, &QRadioButton::clicked, this, [this] {
+        m_modeAscii->setChecked(true);
+        m_modeHex->setChecked(false);
+    });
+    connect(m_modeHex, &QRadioButton::clicked, this, [this] {
+        m_modeHex->setChecked(true);
+        m_modeAscii->setChecked(false);
+    });
+    connect(m_endTimer, &QTimer::timeout, this, &CSendDataDlg::OnEndTimer);
+}
+
+CSendDataDlg::~CSendDataDlg() = default;
+
+void CSendDataDlg::SetFilePicker(FilePicker picker)
+{
+    filePicker() = std::move(picker);
+}
+
+void CSendDataDlg::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CSendDataDlg::OnInitDialog()
+{
+    // Every showing starts from fresh controls; the source path is kept.
+    m_state = State::Idle;
+    m_endTimer->stop();
+    m_sendCurrent->setChecked(true);
+    m_sendFile->setChecked(false);
+    m_modeAscii->setChecked(false);
+    m_modeHex->setChecked(true);
+    m_chooseFile->setEnabled(false);
+    m_send->setEnabled(true);
+
+    if (!OpenPortWithBuffer(512)) {
+        kit::messageBox(this, QStringLiteral("没有发现此串口"));
+        m_send->setEnabled(false);
+    }
+    m_stateBox->setText(kCurrentContent);
+}
+
+bool CSendDataDlg::OpenPortWithBuffer(unsigned writeBufferSize)
+{
+    const PortSettings& s = g_portSettings;
+    CCommPort& port = theCommPort();
+    if (!port.OpenPort(this, unsigned(s.m_portNumber), unsigned(s.m_baudRate), s.m_parity,
+                       unsigned(s.m_dataBits), unsigned(s.m_stopBits), kStandardPortEvents,
+                       writeBufferSize))
+        return false;
+    port.StartWatcher();
+    return true;
+}
+
+void CSendDataDlg::done(int result)
+{
+    // Closing in the middle of a transfer abandons it: the watcher keeps running, but
+    // nothing more is staged and its notifications are ignored.
+    m_endTimer->stop();
+    m_state = State::Idle;
+    m_fileData.clear();
+    QDialog::done(result);
+}
+
+void CSendDataDlg::OnSendCurrent()
+{
+    m_sendCurrent->setChecked(true);
+    m_sendFile->setChecked(false);
+    m_chooseFile->setEnabled(false);
+    m_stateBox->setText(kCurrentContent);
+}
+
+void CSendDataDlg::OnSendFile()
+{
+    m_sendFile->setChecked(true);
+    m_sendCurrent->setChecked(false);
+    m_chooseFile->setEnabled(true);
+    m_stateBox->setText(QStringLiteral(" "));
+}
+
+void CSendDataDlg::OnChooseFile()
+{
+    const FilePicker& picker = filePicker();
+    const QString chosen = picker ? picker(this) : pickWithSystemDialog(this);
+    if (chosen.isEmpty())
+        return;
+    m_sourcePath = QFileInfo(chosen).absoluteFilePath();
+    m_stateBox->setText(m_sourcePath);
+}
+
+void CSendDataDlg::OnSend()
+{
+    if (m_state != State::Idle)
+        return;
+    if (m_sendCurrent->isChecked())
+        m_sourcePath = kCurrentContent;  // looked up in the current folder, where generation writes it
+
+    QFile file(m_sourcePath);
+    if (m_sourcePath.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        kit::messageBox(this, QStringLiteral("Open file failed!"));
+        return;
+    }
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        kit::messageBox(this, QStringLiteral("Open file failed!"));
+        return;
+    }
+    file.close();
+    if (data.isEmpty())
+        return;
+
+    if (!OpenPortWithBuffer(1024)) {
+        kit::messageBox(this, QStringLiteral("Failed to send file!"));
+        return;
+    }
+    m_fileData = std::move(data);
+    m_plan = SendPlan(std::size_t(m_fileData.size()));
+    m_sentPath = m_sourcePath;
+    m_stateBox->setText(QStringLiteral("正在发送......"));
+    m_send->setEnabled(false);
+    m_state = State::Sending;
+    SendNextBlock();
+}
+
+void CSendDataDlg::SendNextBlock()
+{
+    const auto block = m_plan.next();
+    if (!block)
+        return;
+    if (!theCommPort().StageWrite(m_fileData.constData() + block->offset, block->length))
+        EndTransfer(State::Failed, QStringLiteral("发送失败!"));
+}
+
+bool CSendDataDlg::event(QEvent* event)
+{
+    if (event->type() != CPortMessage::eventType())
+        return QDialog::event(event);
+    const auto* message = static_cast<const CPortMessage*>(event);
+    if (message->message() == WM_PORT_WRITE_STARTED)
+        OnWriteStarted(message->wParam() == 0);
+    else if (message->message() == WM_PORT_LOST)
+        OnPortLost();
+    // Received bytes and the other notifications are not shown.
+    return true;
+}
+
+void CSendDataDlg::OnWriteStarted(bool written)
+{
+    if (m_state != State::Sending)
+        return;
+    if (!written) {
+        // The receiver would get the file with a hole in it: stop here and say so.
+        EndTransfer(State::Failed, QStringLiteral("发送失败!"));
+        return;
+    }
+    if (m_plan.finished()) {
+        EndTransfer(State::Finished, QStringLiteral("发送完毕!"));
+        return;
+    }
+    SendNextBlock();
+}
+
+void CSendDataDlg::OnPortLost()
+{
+    if (m_state == State::Sending)
+        EndTransfer(State::Failed, QStringLiteral("发送失败!"));
+}
+
+void CSendDataDlg::EndTransfer(State state, const QString& text)
+{
+    m_state = state;
+    m_fileData.clear();
+    m_stateBox->setText(text);
+    m_endTimer->start();
+}
+
+void CSendDataDlg::OnEndTimer()
+{
+    m_send->setEnabled(true);
+    m_sourcePath = m_sentPath;
+    m_stateBox->setText(m_sourcePath);
+    m_endTimer->stop();
+    m_state = State::Idle;
+    if (!OpenPortWithBuffer(512))
+        kit::messageBox(this, QStringLiteral("Failed to reset send buffer size!"));
 }

@@ -28,3 +28,6 @@ extern PortSettings g_portSettings;
 // status pane 1 of the frame, and when the open failed and `warn` is set shows the warning
 // box owned by `owner`. Returns whether the port is open.
 bool ApplyPortSettings(QWidget* owner, bool warn);
+
+// The text of status pane 1 for `s`: "STATUS:COM1 OPEN,9600,N,8,1" or the CLOSED form.
+QString PortStatusText(const PortSettings& s, bool open);

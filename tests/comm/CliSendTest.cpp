@@ -1,0 +1,137 @@
+#include "PtyHarness.h"
+
+#include "comm/CliSend.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+
+namespace {
+
+constexpr unsigned kPort = 7;
+
+class CliSend : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/korvane-cli-send-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::remove(path("input.bin").c_str());
+        std::remove(path("stderr.txt").c_str());
+        ::rmdir(m_dir.c_str());
+    }
+    std::string path(const char* name) const { return m_dir + "/" + name; }
+    std::string writeInput(const std::vector<std::uint8_t>& bytes)
+    {
+        std::ofstream(path("input.bin"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path("input.bin");
+    }
+
+    // Runs `korvane-cli send ARGS...` in this process; returns its status, and its
+    // standard error in `err`.
+    int run(std::initializer_list<std::string> args, std::string& err)
+    {
+        std::vector<std::string> owned = {"send"};
+        owned.insert(owned.end(), args);
+        std::vector<char*> argv;
+        for (auto& a : owned)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        std::fflush(stderr);
+        const int saved = ::dup(STDERR_FILENO);
+        const int capture = ::open(path("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(capture, STDERR_FILENO);
+        ::close(capture);
+        const int status = runCliSend(int(owned.size()), argv.data());
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        std::ifstream in(path("stderr.txt"));
+        err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return status;
+    }
+
+    std::string m_dir;
+};
+
+} // namespace
+
+TEST_F(CliSend, SendsEveryByteAndSucceeds)
+{
+    PtyPair pty(kPort);
+    PeerReader reader(pty.master());
+    const auto data = patternBytes(5000);
+    std::string err;
+    EXPECT_EQ(run({writeInput(data), "--com", "7", "--baud", "115200", "--parity", "E"}, err), 0);
+    EXPECT_EQ(err, "");
+    ASSERT_TRUE(reader.waitFor(data.size()));
+    EXPECT_EQ(reader.bytes(), data);
+}
+
+TEST_F(CliSend, FailuresGiveOneClearLine)
+{
+    std::string err;
+    ::setenv("KORVANE_COM9", "/dev/korvane-no-such-port", 1);
+    const std::string input = writeInput(patternBytes(10));
+    EXPECT_EQ(run({input, "--com", "9"}, err), 1);
+    EXPECT_EQ(err, "korvane-cli send: COM9 (/dev/korvane-no-such-port): no such port "
+                   "(set KORVANE_COM9 to the device, e.g. /dev/ttyUSB0)\n");
+    ::unsetenv("KORVANE_COM9");
+
+    EXPECT_EQ(run({path("missing.bin"), "--com", "7"}, err), 1);
+    EXPECT_EQ(err, "korvane-cli send: cannot read " + path("missing.bin") + ": No such file or directory\n");
+
+    PtyPair pty(kPort);
+    const int held = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(run({input, "--com", "7"}, err), 1);
+    EXPECT_EQ(err, "korvane-cli send: COM7 (" + pty.path() + "): port is in use by another program\n");
+    ::close(held);
+
+    EXPECT_EQ(run({input, "--baud", "12345"}, err), 2);
+    EXPECT_NE(err.find("bad value '12345' for --baud"), std::string::npos);
+}
+
+TEST_F(CliSend, PermissionDeniedMentionsTheDialoutGroup)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root opens any device";
+    PtyPair pty(kPort);
+    ::fchmod(pty.slave(), 0);
+    std::string err;
+    EXPECT_EQ(run({writeInput(patternBytes(10)), "--com", "7"}, err), 1);
+    EXPECT_NE(err.find("permission denied (add your user to the dialout group"), std::string::npos);
+}
+
+TEST_F(CliSend, DeviceGoingAwayMidTransferFails)
+{
+    PtyPair pty(kPort);
+    const auto data = patternBytes(1 << 20);
+    const std::string input = writeInput(data);
+    std::thread peer([&] {
+        PeerReader reader(pty.master());
+        reader.waitFor(64 * 1024);
+    });
+    std::thread closer([&] {
+        peer.join();
+        pty.hangUp();
+    });
+    std::string err;
+    EXPECT_EQ(run({input, "--com", "7"}, err), 1);
+    closer.join();
+    EXPECT_EQ(err.rfind("korvane-cli send: write to COM7 (" + pty.path() + ") failed after ", 0), 0u) << err;
+    EXPECT_NE(err.find("of 1048576 bytes: the device went away"), std::string::npos) << err;
+}

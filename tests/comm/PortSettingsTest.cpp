@@ -1,0 +1,86 @@
+#include "PtyHarness.h"
+
+#include "comm/CCommPort.h"
+#include "comm/PortSettings.h"
+#include "kit/FrameServices.h"
+#include "kit/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct StatusFrame : FrameServices {
+    std::vector<std::pair<int, QString>> panes;
+    int refreshDotData(int) override { return 1; }
+    void setStatusPaneText(int pane, const QString& text) override { panes.emplace_back(pane, text); }
+    void setMessageText(const QString&) override {}
+    bool toggleDataPane() override { return true; }
+    void updateAllViews(QWidget*) override {}
+    void syncPortCombo() override {}
+    void syncBaudCombo() override {}
+    void setDocumentModified() override {}
+};
+
+struct Boxes {
+    std::vector<kit::MessageRecord> list;
+    Boxes()
+    {
+        kit::setMessageInterceptor([this](const kit::MessageRecord& r) {
+            list.push_back(r);
+            return QMessageBox::Ok;
+        });
+    }
+    ~Boxes() { kit::setMessageInterceptor({}); }
+};
+
+} // namespace
+
+TEST(PortSettings, ApplyWritesThePortStateAndWarnsOnlyWhenAsked)
+{
+    StatusFrame frame;
+    FrameServices::setMain(&frame);
+    Boxes boxes;
+    const PortSettings saved = g_portSettings;
+
+    PtyPair pty(3);
+    g_portSettings.m_portText = QStringLiteral("COM3");
+    g_portSettings.m_portNumber = 3;
+    g_portSettings.m_parityText = QStringLiteral("ODD");
+    g_portSettings.m_parity = 'O';
+    EXPECT_TRUE(ApplyPortSettings(nullptr, true));
+    EXPECT_TRUE(theCommPort().IsOpen());
+
+    ::setenv("KORVANE_COM4", "/dev/korvane-no-such-port", 1);
+    g_portSettings.m_portText = QStringLiteral("COM4");
+    g_portSettings.m_portNumber = 4;
+    EXPECT_FALSE(ApplyPortSettings(nullptr, false));  // start-up: no box
+    EXPECT_TRUE(boxes.list.empty());
+    EXPECT_FALSE(ApplyPortSettings(nullptr, true));
+    ::unsetenv("KORVANE_COM4");
+    EXPECT_FALSE(theCommPort().IsOpen());
+
+    const std::vector<std::pair<int, QString>> expected = {
+        {1, QStringLiteral("STATUS:COM3 OPEN,9600,O,8,1")},
+        {1, QStringLiteral("STATUS:COM4 CLOSED,9600,O,8,1")},
+        {1, QStringLiteral("STATUS:COM4 CLOSED,9600,O,8,1")},
+    };
+    EXPECT_EQ(frame.panes, expected);
+    ASSERT_EQ(boxes.list.size(), 1u);
+    EXPECT_EQ(boxes.list[0].text, QStringLiteral("没有发现此串口或被占用"));
+    EXPECT_EQ(boxes.list[0].title, QStringLiteral("警告"));
+
+    g_portSettings = saved;
+    FrameServices::setMain(nullptr);
+}
+
+TEST(PortSettings, StartValues)
+{
+    const PortSettings s;
+    EXPECT_EQ(PortStatusText(s, true), QStringLiteral("STATUS:COM1 OPEN,9600,N,8,1"));
+    EXPECT_EQ(PortStatusText(s, false), QStringLiteral("STATUS:COM1 CLOSED,9600,N,8,1"));
+    EXPECT_EQ(s.m_portText, QStringLiteral("COM1"));
+    EXPECT_EQ(s.m_baudText, QStringLiteral("9600"));
+    EXPECT_EQ(s.m_dataBitsText, QStringLiteral("8"));
+    EXPECT_EQ(s.m_parityText, QStringLiteral("NONE"));
+    EXPECT_EQ(s.m_stopBitsText, QStringLiteral("1"));
+}
