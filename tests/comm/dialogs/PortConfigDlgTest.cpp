@@ -1,0 +1,175 @@
+#include "DialogPty.h"
+
+#include "comm/CCommPort.h"
+#include "comm/CPortConfigDlg.h"
+#include "comm/PortSettings.h"
+#include "kit/FrameServices.h"
+#include "kit/MessageBox.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+struct FakeFrame : FrameServices {
+    QStringList status;
+    int portSyncs = 0;
+    int baudSyncs = 0;
+    int refreshDotData(int) override { return 1; }
+    void setStatusPaneText(int pane, const QString& text) override
+    {
+        if (pane == 1)
+            status.append(text);
+    }
+    void setMessageText(const QString&) override {}
+    bool toggleDataPane() override { return true; }
+    void updateAllViews(QWidget*) override {}
+    void syncPortCombo() override { ++portSyncs; }
+    void syncBaudCombo() override { ++baudSyncs; }
+    void setDocumentModified() override {}
+};
+
+QStringList items(QComboBox* combo)
+{
+    QStringList out;
+    for (int i = 0; i < combo->count(); ++i)
+        out.append(combo->itemText(i));
+    return out;
+}
+
+void pick(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    QVERIFY(index >= 0);
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+} // namespace
+
+class PortConfigDlgTest : public QObject {
+    Q_OBJECT
+
+    FakeFrame m_frame;
+    QList<kit::MessageRecord> m_boxes;
+
+private slots:
+    void init()
+    {
+        g_portSettings = PortSettings();
+        FrameServices::setMain(&m_frame);
+        m_frame = FakeFrame();
+        m_boxes.clear();
+        kit::setMessageInterceptor([this](const kit::MessageRecord& r) {
+            m_boxes.append(r);
+            return QMessageBox::Ok;
+        });
+    }
+    void cleanup()
+    {
+        kit::setMessageInterceptor({});
+        FrameServices::setMain(nullptr);
+    }
+
+    void listsAndPreselection()
+    {
+        CPortConfigDlg dlg;
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("串口设置"));
+        dlg.open();
+        QCOMPARE(items(dlg.combo(1001)), QStringList({"COM1", "COM2", "COM3", "COM4"}));
+        QCOMPARE(items(dlg.combo(1004)), QStringList({"300", "600", "1200", "2400", "4800", "9600",
+                                                     "14400", "19200", "38400", "57600", "115200"}));
+        QCOMPARE(items(dlg.combo(1007)), QStringList({"5", "6", "7", "8"}));
+        QCOMPARE(items(dlg.combo(1009)), QStringList({"NONE", "EVEN", "ODD"}));
+        QCOMPARE(items(dlg.combo(1011)), QStringList({"1", "2"}));
+        QCOMPARE(dlg.combo(1001)->currentText(), QStringLiteral("COM1"));
+        QCOMPARE(dlg.combo(1004)->currentText(), QStringLiteral("9600"));
+        QCOMPARE(dlg.combo(1007)->currentText(), QStringLiteral("8"));
+        QCOMPARE(dlg.combo(1009)->currentText(), QStringLiteral("NONE"));
+        QCOMPARE(dlg.combo(1011)->currentText(), QStringLiteral("1"));
+        for (int id : {1018, 1019, 1021})
+            QVERIFY(!dlg.findChild<QRadioButton*>(QString::number(id))->isChecked());
+        dlg.reject();
+
+        // A text that is no item leaves its list without a selection; shown again, the
+        // lists are not filled twice.
+        g_portSettings.m_baudText = QStringLiteral("9601");
+        dlg.open();
+        QCOMPARE(dlg.combo(1004)->currentIndex(), -1);
+        QCOMPARE(dlg.combo(1001)->count(), 4);
+        dlg.reject();
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    void everyPickAppliesAtOnce()
+    {
+        DialogPty pty2(2);
+        CPortConfigDlg dlg;
+        dlg.open();
+        pick(dlg.combo(1001), QStringLiteral("COM2"));
+        pick(dlg.combo(1009), QStringLiteral("EVEN"));
+        pick(dlg.combo(1004), QStringLiteral("14400"));
+        pick(dlg.combo(1007), QStringLiteral("7"));
+        pick(dlg.combo(1011), QStringLiteral("2"));
+        pick(dlg.combo(1009), QStringLiteral("ODD"));
+        pick(dlg.combo(1009), QStringLiteral("ODD"));  // the same item again reopens
+        QCOMPARE(m_frame.status, QStringList({
+                                     "STATUS:COM2 OPEN,9600,N,8,1",
+                                     "STATUS:COM2 OPEN,9600,E,8,1",
+                                     "STATUS:COM2 OPEN,14400,E,8,1",
+                                     "STATUS:COM2 OPEN,14400,E,7,1",
+                                     "STATUS:COM2 OPEN,14400,E,7,2",
+                                     "STATUS:COM2 OPEN,14400,O,7,2",
+                                     "STATUS:COM2 OPEN,14400,O,7,2",
+                                 }));
+        QCOMPARE(m_frame.portSyncs, 1);
+        QCOMPARE(m_frame.baudSyncs, 1);
+        QCOMPARE(g_portSettings.m_portText, QStringLiteral("COM2"));
+        QCOMPARE(g_portSettings.m_parityText, QStringLiteral("ODD"));
+        QCOMPARE(g_portSettings.m_parity, 'O');
+        QCOMPARE(g_portSettings.m_baudRate, 14400);
+        QCOMPARE(g_portSettings.m_dataBits, 7);
+        QCOMPARE(g_portSettings.m_stopBits, 2);
+        QVERIFY(m_boxes.isEmpty());
+
+        // Cancel keeps every change; nothing is reverted.
+        dlg.reject();
+        QCOMPARE(g_portSettings.m_portNumber, 2);
+        QVERIFY(theCommPort().IsOpen());
+    }
+
+    void missingPortWarnsAfterTheStatus()
+    {
+        qputenv("KORVANE_COM4", "/dev/korvane-no-such-port");
+        CPortConfigDlg dlg;
+        dlg.open();
+        pick(dlg.combo(1001), QStringLiteral("COM4"));
+        qunsetenv("KORVANE_COM4");
+        QCOMPARE(m_frame.status, QStringList({"STATUS:COM4 CLOSED,9600,N,8,1"}));
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].text, QStringLiteral("没有发现此串口或被占用"));
+        QCOMPARE(m_boxes[0].title, QStringLiteral("警告"));
+        QCOMPARE(m_frame.portSyncs, 1);
+        QCOMPARE(g_portSettings.m_portNumber, 4);
+        QVERIFY(!theCommPort().IsOpen());
+        dlg.reject();
+    }
+
+    void okReadsTheChoices()
+    {
+        CPortConfigDlg dlg;
+        dlg.open();
+        dlg.findChild<QRadioButton*>(QStringLiteral("1019"))->click();
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.m_flowControl, 1);
+        QCOMPARE(dlg.m_portText, QStringLiteral("COM1"));
+        QCOMPARE(dlg.m_parityText, QStringLiteral("NONE"));
+        QVERIFY(m_frame.status.isEmpty());  // nothing applied by OK
+    }
+};
+
+QTEST_MAIN(PortConfigDlgTest)
+#include "PortConfigDlgTest.moc"
