@@ -1,5 +1,7 @@
 #include "kit/CaptionStrip.h"
 
+#include "kit/Edge.h"
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -61,13 +63,8 @@ void CaptionStrip::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.fillRect(rect(), palette().button());
     // A raised 3-D edge around the whole strip, like a window frame.
-    const QRect r = rect().adjusted(0, 0, -1, -1);
-    p.setPen(palette().light().color());
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(palette().dark().color());
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    drawEdge(p, rect().adjusted(0, 0, -1, -1), palette().light().color(),
+             palette().dark().color());
 
     const QRect in = innerRect();
     p.fillRect(in, m_fill);

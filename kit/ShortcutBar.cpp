@@ -1,5 +1,7 @@
 #include "kit/ShortcutBar.h"
 
+#include "kit/Edge.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
@@ -312,12 +314,8 @@ void ShortcutBar::paintEvent(QPaintEvent*)
             const bool pressed = i == m_pressed && !m_dragging;
             if (pressed || (i == m_hot && m_pressed < 0)) {
                 // Raised frame for the hot item, sunken while pressed.
-                p.setPen(pressed ? QColor(30, 30, 30) : QColor(235, 235, 235));
-                p.drawLine(frame.topLeft(), frame.topRight());
-                p.drawLine(frame.topLeft(), frame.bottomLeft());
-                p.setPen(pressed ? QColor(235, 235, 235) : QColor(30, 30, 30));
-                p.drawLine(frame.bottomLeft(), frame.bottomRight());
-                p.drawLine(frame.topRight(), frame.bottomRight());
+                const QColor light(235, 235, 235), dark(30, 30, 30);
+                drawEdge(p, frame, pressed ? dark : light, pressed ? light : dark);
             }
             const QRect label(0, icon.bottom() + 4, width(), fm.height() + 2);
             p.setPen(Qt::white);

@@ -1,5 +1,7 @@
 #include "kit/StatusBar.h"
 
+#include "kit/Edge.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -109,13 +111,7 @@ void StatusBar::paintEvent(QPaintEvent*)
         const QRect r = paneRect(i).adjusted(0, 2, 0, -1);
         if (r.width() <= 0)
             continue;
-        // Sunken pane border.
-        p.setPen(palette().mid().color());
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(palette().light().color());
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
+        drawEdge(p, r, palette().mid().color(), palette().light().color()); // sunken
         p.setPen(palette().windowText().color());
         const QRect textRect = r.adjusted(kTextPad / 2, 1, -kTextPad / 2, -1);
         const Qt::Alignment align =

@@ -51,9 +51,8 @@ class FrameTest : public QObject {
 private slots:
     void init()
     {
-        program = std::make_unique<StartedProgram>();
-        QVERIFY(program->started);
-        frame = program->frame();
+        frame = restartProgram(program);
+        QVERIFY(frame);
         QVERIFY(QTest::qWaitForWindowExposed(frame));
     }
     void cleanup()

@@ -43,9 +43,8 @@ class RoutingTest : public QObject {
 private slots:
     void init()
     {
-        program = std::make_unique<StartedProgram>();
-        QVERIFY(program->started);
-        frame = program->frame();
+        frame = restartProgram(program);
+        QVERIFY(frame);
     }
     void cleanup() { program.reset(); }
 

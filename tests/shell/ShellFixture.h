@@ -42,3 +42,12 @@ struct StartedProgram {
 
     bool started = false;
 };
+
+// Starts a fresh program into `program` (ending the one before) and returns its frame, or
+// null when the start failed.
+inline CMainFrame* restartProgram(std::unique_ptr<StartedProgram>& program)
+{
+    program.reset();
+    program = std::make_unique<StartedProgram>();
+    return program->started ? program->frame() : nullptr;
+}
