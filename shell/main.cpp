@@ -1,3 +1,4 @@
+#include "comm/CCommPort.h"
 #include "comm/PortSettings.h"
 #include "core/GlyphWorkspace.h"
 #include "res/Resources.h"
@@ -13,10 +14,11 @@ int main(int argc, char** argv)
     korvaneInitResources();
 
     // The program-wide objects, in this order: the port settings (a static object, already
-    // built), the workspace with its port engine, then the application. They are torn down
-    // in the reverse order.
+    // built), the workspace, its port engine, then the application. They are torn down in
+    // the reverse order.
     (void)g_portSettings;
     (void)theWorkspace();
+    (void)theCommPort();
     CMatrixToolApp app;
 
     QStringList arguments = qapp.arguments();

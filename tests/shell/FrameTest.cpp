@@ -48,7 +48,16 @@ class FrameTest : public QObject {
     std::unique_ptr<StartedProgram> program;
     CMainFrame* frame = nullptr;
 
+    QTemporaryDir noDevices;
+
 private slots:
+    void initTestCase()
+    {
+        // Every COMn names a device that does not exist, whatever this machine has.
+        for (int n = 1; n <= 4; ++n)
+            qputenv(qPrintable(QString("KORVANE_COM%1").arg(n)), QFile::encodeName(noDevices.filePath(QString("no-port-%1").arg(n))));
+    }
+
     void init()
     {
         frame = restartProgram(program);
@@ -73,6 +82,9 @@ private slots:
         for (int i = 0; i < 6; ++i)
             QCOMPARE(status->paneRect(i).right() + 1, edges[i]);
         QCOMPARE(status->paneText(2), QString());
+        // The port is opened at start without a warning, whatever the outcome.
+        QCOMPARE(status->paneText(1), QString("STATUS:COM1 CLOSED,9600,N,8,1"));
+        QVERIFY(program->messages.isEmpty());
 
         CContainerView* c = frame->GetContainerView();
         QCOMPARE(c->dataPane()->width(), 350);
@@ -189,6 +201,23 @@ private slots:
         QCOMPARE(ws.m_allDots, std::vector<std::uint8_t>({1, 2, 3}));
         QCOMPARE(ws.m_charCount, 7);
         QCOMPARE(ws.m_currentIndex, 2);
+    }
+
+    void portAndBaudChoicesReopenThePortAndWarn()
+    {
+        const PortSettings saved = g_portSettings;
+        choose(frame->toolBar()->m_portCombo, "COM4");
+        QCOMPARE(g_portSettings.m_portText, QString("COM4"));
+        QCOMPARE(g_portSettings.m_portNumber, 4);
+        choose(frame->toolBar()->m_baudCombo, "115200");
+        QCOMPARE(g_portSettings.m_baudRate, 115200);
+        QCOMPARE(frame->statusPanes()->paneText(1), QString("STATUS:COM4 CLOSED,115200,N,8,1"));
+        QCOMPARE(program->messages.size(), 2);
+        for (const kit::MessageRecord& m : program->messages) {
+            QCOMPARE(m.text, QString("没有发现此串口或被占用"));
+            QCOMPARE(m.title, QString("警告"));
+        }
+        g_portSettings = saved;
     }
 
     void portAndBaudBoxesFollowTheSettings()
