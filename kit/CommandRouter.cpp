@@ -191,7 +191,9 @@ bool CommandRouter::eventFilter(QObject* watched, QEvent* event)
             auto* w = static_cast<QWidget*>(watched);
             const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
             const QWidget* child = w->childAt(at);
-            if (!child || child->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+            // Dragging a splitter bar leaves the active pane as it is.
+            const bool splitterBar = qobject_cast<QSplitterHandle*>(w) != nullptr;
+            if (!splitterBar && (!child || child->testAttribute(Qt::WA_TransparentForMouseEvents))) {
                 if (const Pane* p = paneOf(w))
                     setActivePane(p->widget);
             }

@@ -59,6 +59,8 @@ CFrameToolBar::CFrameToolBar(kit::CommandRouter& router, QWidget* parent)
     : QToolBar(parent)
 {
     setObjectName(QStringLiteral("CFrameToolBar"));
+    // Names the bar in its floating window and in the main window's bar menu.
+    setWindowTitle(QStringLiteral("工具栏"));
     setIconSize(QSize(kImageSize, kImageSize));
     setAllowedAreas(Qt::AllToolBarAreas);
     setMovable(true);

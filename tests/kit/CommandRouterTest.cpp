@@ -142,6 +142,25 @@ private slots:
         QCOMPARE(router.activePane(), a);
     }
 
+    void splitterBarsDoNotChangeTheActivePane()
+    {
+        kit::CommandRouter router;
+        kit::FlatSplitter splitter(1, 2);
+        auto* a = new Pane("a", {}, &log);
+        auto* b = new Pane("b", {}, &log);
+        splitter.setPane(0, 0, a, 100);
+        splitter.setPane(0, 1, b, 0);
+        router.registerPane(&splitter, nullptr); // a view around the splitter
+        router.registerPane(a, a);
+        router.registerPane(b, b);
+        splitter.resize(300, 200);
+        splitter.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splitter));
+        QTest::mouseClick(b->viewport(), Qt::LeftButton);
+        QTest::mouseClick(splitter.handle(1), Qt::LeftButton);
+        QCOMPARE(router.activePane(), b);
+    }
+
     void nextAndPreviousPaneStayInTheActivePanesSplitter()
     {
         // outer: [left | inner], inner: [top / bottom]

@@ -82,6 +82,9 @@ private slots:
         for (int i = 0; i < 6; ++i)
             QCOMPARE(status->paneRect(i).right() + 1, edges[i]);
         QCOMPARE(status->paneText(2), QString());
+        // The offscreen platform reports no lock keys.
+        for (int pane : {3, 4, 5})
+            QCOMPARE(status->paneText(pane), QString());
         // The port is opened at start without a warning, whatever the outcome.
         QCOMPARE(status->paneText(1), QString("STATUS:COM1 CLOSED,9600,N,8,1"));
         QVERIFY(program->messages.isEmpty());
@@ -95,6 +98,13 @@ private slots:
         QCOMPARE(frame->toolBar()->m_portCombo->currentText(), QString("COM1"));
         QCOMPARE(frame->toolBar()->m_baudCombo->currentText(), QString("9600"));
         QCOMPARE(frame->shortcutBar()->selectedFolder(), 0);
+
+        // The tool bar starts at the top and may go to any edge or float.
+        QCOMPARE(frame->toolBarArea(frame->toolBar()), Qt::TopToolBarArea);
+        QCOMPARE(frame->toolBar()->allowedAreas(), Qt::AllToolBarAreas);
+        QVERIFY(frame->toolBar()->isMovable() && frame->toolBar()->isFloatable());
+        frame->addToolBar(Qt::LeftToolBarArea, frame->toolBar());
+        QCOMPARE(frame->toolBar()->orientation(), Qt::Vertical);
     }
 
     void openingAFileNamesTheDocumentNotTheWindow()
