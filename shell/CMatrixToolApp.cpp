@@ -20,6 +20,7 @@ CMatrixToolApp::~CMatrixToolApp()
 {
     // The frame goes first: it refers to the document.
     m_frame.reset();
+    m_printer.reset();
     m_document.reset();
 }
 
@@ -106,8 +107,10 @@ bool CMatrixToolApp::OpenDocumentFile(const QString& path)
 
 void CMatrixToolApp::OnFilePrintSetup()
 {
-    static QPrinter printer;
-    QPageSetupDialog dialog(&printer, m_frame.get());
+    // The printer choice lasts for the run, like every other setting.
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    QPageSetupDialog dialog(m_printer.get(), m_frame.get());
     dialog.exec();
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 
 class CMainFrame;
+class QPrinter;
 class CTestDoc;
 
 // The application: starts the program (document, main frame, status bar layout, the serial
@@ -48,4 +49,5 @@ private:
     ShowCommand m_show;
     std::unique_ptr<CTestDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<QPrinter> m_printer;
 };
