@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -29,11 +30,19 @@ void fill(QComboBox* combo, const char* const (&items)[N])
         combo->addItem(QString::fromLatin1(item));
 }
 
+// The narrow text fields show the start of a long item ("115200"), not its end.
+void showStart(QComboBox* combo)
+{
+    if (QLineEdit* edit = combo->lineEdit())
+        edit->setCursorPosition(0);
+}
+
 // Clears the selection, then selects the first item spelled exactly like `text`.
 void preselect(QComboBox* combo, const QString& text)
 {
     combo->setCurrentIndex(-1);
     combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    showStart(combo);
 }
 
 void syncFrame(QWidget* dialog, void (FrameServices::*sync)())
@@ -47,11 +56,17 @@ void syncFrame(QWidget* dialog, void (FrameServices::*sync)())
 CPortConfigDlg::CPortConfigDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("串口设置"));
-    setFont(dlu::dialogFont());
-    setFixedSize(dlu::size(256, 192));
+    setFont(DialogUnits::dialogFont());
+    const DialogUnits dlu(font());
+    setFixedSize(dlu.size(256, 192));
 
-    auto place = [this](QWidget* w, int id, int x, int y, int width, int height) {
-        w->setGeometry(dlu::rect(x, y, width, height));
+    auto place = [this, &dlu](QWidget* w, int id, int x, int y, int width, int height) {
+        QRect r = dlu.rect(x, y, width, height);
+        // A substitute font may be wider than the one the layout was drawn with; a text
+        // that would be cut off gets the room it needs.
+        if (qobject_cast<QRadioButton*>(w) || qobject_cast<QLabel*>(w))
+            r.setWidth(qMax(r.width(), w->sizeHint().width()));
+        w->setGeometry(r);
         if (id)
             w->setObjectName(QString::number(id));
         return w;
@@ -69,7 +84,7 @@ CPortConfigDlg::CPortConfigDlg(QWidget* parent) : QDialog(parent)
         combo->setEditable(true);  // the text field takes typing, which is never applied
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setObjectName(QString::number(id));
-        combo->setGeometry(dlu::x(63), dlu::y(y), dlu::x(39), combo->sizeHint().height());
+        combo->setGeometry(dlu.x(63), dlu.y(y), dlu.x(39), combo->sizeHint().height());
         combo->setMaxVisibleItems(qMax(1, listHeight / 10));
         return combo;
     };
@@ -127,6 +142,7 @@ void CPortConfigDlg::FillLists()
 
 void CPortConfigDlg::OnPortPicked(int index)
 {
+    showStart(m_port);
     g_portSettings.m_portText = m_port->itemText(index);
     g_portSettings.m_portNumber = index + 1;
     ApplyPortSettings(this, true);
@@ -135,6 +151,7 @@ void CPortConfigDlg::OnPortPicked(int index)
 
 void CPortConfigDlg::OnBaudPicked(int index)
 {
+    showStart(m_baud);
     g_portSettings.m_baudText = m_baud->itemText(index);
     g_portSettings.m_baudRate = g_portSettings.m_baudText.toInt();
     ApplyPortSettings(this, true);
@@ -143,6 +160,7 @@ void CPortConfigDlg::OnBaudPicked(int index)
 
 void CPortConfigDlg::OnDataBitsPicked(int index)
 {
+    showStart(m_dataBits);
     g_portSettings.m_dataBitsText = m_dataBits->itemText(index);
     g_portSettings.m_dataBits = g_portSettings.m_dataBitsText.toInt();
     ApplyPortSettings(this, true);
@@ -150,6 +168,7 @@ void CPortConfigDlg::OnDataBitsPicked(int index)
 
 void CPortConfigDlg::OnParityPicked(int index)
 {
+    showStart(m_parity);
     g_portSettings.m_parityText = m_parity->itemText(index);
     g_portSettings.m_parity = g_portSettings.m_parityText.at(0).toLatin1();
     ApplyPortSettings(this, true);
@@ -157,6 +176,7 @@ void CPortConfigDlg::OnParityPicked(int index)
 
 void CPortConfigDlg::OnStopBitsPicked(int index)
 {
+    showStart(m_stopBits);
     g_portSettings.m_stopBitsText = m_stopBits->itemText(index);
     g_portSettings.m_stopBits = g_portSettings.m_stopBitsText.toInt();
     ApplyPortSettings(this, true);

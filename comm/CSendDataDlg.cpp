@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,11 +39,17 @@ const QString kCurrentContent = QStringLiteral("dot.bin");
 CSendDataDlg::CSendDataDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("发送数据"));
-    setFont(dlu::dialogFont());
-    setFixedSize(dlu::size(288, 184));
+    setFont(DialogUnits::dialogFont());
+    const DialogUnits dlu(font());
+    setFixedSize(dlu.size(288, 184));
 
-    auto place = [this](auto* w, int id, int x, int y, int width, int height) {
-        w->setGeometry(dlu::rect(x, y, width, height));
+    auto place = [this, &dlu](auto* w, int id, int x, int y, int width, int height) {
+        QRect r = dlu.rect(x, y, width, height);
+        // A substitute font may be wider than the one the layout was drawn with; a text
+        // that would be cut off gets the room it needs.
+        if (qobject_cast<QRadioButton*>(w) || qobject_cast<QLabel*>(w))
+            r.setWidth(qMax(r.width(), w->sizeHint().width()));
+        w->setGeometry(r);
         if (id)
             w->setObjectName(QString::number(id));
         return w;

@@ -1,21 +1,36 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QRect>
 #include <QSize>
 
-// The serial dialogs are laid out in dialog units of their 9-point 宋体 font: a
-// horizontal unit is a quarter of the average character width (6 px), a vertical unit an
-// eighth of the character height (12 px), so both come to 1.5 px at 96 dpi.
-namespace dlu {
+// The serial dialogs are laid out in dialog units of their font, as their layouts were
+// drawn: a horizontal unit is a quarter of the font's average character width, a vertical
+// unit an eighth of its height. With the 9-point 宋体 they were drawn for (6 × 12 px) both
+// come to 1.5 px; a wider substitute font widens the whole dialog with it, so texts keep
+// their room.
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font)
+    {
+        const QFontMetrics fm(font);
+        static const QString sample = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        m_baseX = (fm.horizontalAdvance(sample) / 26 + 1) / 2;
+        m_baseY = fm.height();
+    }
 
-inline int x(int units) { return units * 3 / 2; }
-inline int y(int units) { return units * 3 / 2; }
-inline QRect rect(int left, int top, int width, int height)
-{
-    return QRect(x(left), y(top), x(width), y(height));
-}
-inline QSize size(int width, int height) { return QSize(x(width), y(height)); }
-inline QFont dialogFont() { return QFont(QStringLiteral("宋体"), 9); }
+    int x(int units) const { return units * m_baseX / 4; }
+    int y(int units) const { return units * m_baseY / 8; }
+    QRect rect(int left, int top, int width, int height) const
+    {
+        return QRect(x(left), y(top), x(width), y(height));
+    }
+    QSize size(int width, int height) const { return QSize(x(width), y(height)); }
 
-} // namespace dlu
+    static QFont dialogFont() { return QFont(QStringLiteral("宋体"), 9); }
+
+private:
+    int m_baseX = 6;
+    int m_baseY = 12;
+};
