@@ -8,13 +8,13 @@
 // that is measured. Argument 1: the reader takes 4 KiB every 500 us (about 8 MB/s, still
 // some 700 times a 115200-baud line), so the far end sets the pace as a real line does.
 
+#include "comm/BlockSender.h"
 #include "comm/CCommPort.h"
 #include "comm/SendPlan.h"
 #include "comm/SerialDevice.h"
 #include "comm/SerialLine.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 
@@ -112,62 +112,19 @@ std::vector<std::uint8_t> payload()
     return data;
 }
 
-// Stages the next block each time the engine reports the previous write.
-class Pacer : public QObject {
-public:
-    Pacer(CCommPort& port, const std::vector<std::uint8_t>& data) : m_port(port), m_data(data) {}
-    void run()
-    {
-        m_plan = SendPlan(m_data.size());
-        m_finished = false;
-        stageNext();
-        m_loop.exec();
-    }
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != CPortMessage::eventType())
-            return QObject::event(e);
-        const auto* m = static_cast<const CPortMessage*>(e);
-        if (m->message() == WM_PORT_WRITE_STARTED) {
-            if (m_plan.finished() || m->wParam() != 0)
-                m_loop.quit();
-            else
-                stageNext();
-        } else if (m->message() == WM_PORT_LOST) {
-            m_loop.quit();
-        }
-        return true;
-    }
-
-private:
-    void stageNext()
-    {
-        const auto block = m_plan.next();
-        m_port.StageWrite(m_data.data() + block->offset, block->length);
-    }
-    CCommPort& m_port;
-    const std::vector<std::uint8_t>& m_data;
-    SendPlan m_plan;
-    QEventLoop m_loop;
-    bool m_finished = false;
-};
-
 void BM_EngineMebibyte(benchmark::State& state)
 {
     PtyRig rig(state.range(0) != 0);
     const auto data = payload();
     CCommPort port;
-    Pacer pacer(port, data);
-    if (!port.OpenPort(&pacer, kPort, 115200, 'N', 8, 1, kStandardPortEvents, 1024) || !port.StartWatcher()) {
+    BlockSender sender(port, data.data(), data.size());
+    if (!port.OpenPort(&sender, kPort, 115200, 'N', 8, 1, kStandardPortEvents, 1024) || !port.StartWatcher()) {
         state.SkipWithError("cannot open the pseudo-terminal");
         return;
     }
     for (auto _ : state) {
         rig.expect(data.size());
-        pacer.run();
-        if (!rig.waitAll())
+        if (!sender.run() || !rig.waitAll())
             state.SkipWithError("bytes missing");
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(data.size()));

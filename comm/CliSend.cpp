@@ -1,11 +1,9 @@
 #include "comm/CliSend.h"
 
+#include "comm/BlockSender.h"
 #include "comm/CCommPort.h"
 #include "comm/SendPlan.h"
 #include "comm/SerialLine.h"
-
-#include <QEventLoop>
-#include <QObject>
 
 #include <unistd.h>
 
@@ -130,85 +128,6 @@ std::string openFailure(const Options& o, int error)
     }
 }
 
-// Stages one block per WM_PORT_WRITE_STARTED, as the send dialog does, and ends the loop
-// when the final block has gone out or the transfer failed.
-class Transfer : public QObject {
-public:
-    Transfer(CCommPort& port, const std::vector<std::uint8_t>& data, bool progress)
-        : m_port(port), m_data(data), m_plan(data.size()), m_progress(progress)
-    {
-    }
-
-    bool run()
-    {
-        stageNext();
-        if (!m_finished)
-            m_loop.exec();
-        if (m_progress)
-            std::fputc('\n', stderr);
-        return m_ok;
-    }
-    std::size_t sent() const { return m_sent; }
-    bool lost() const { return m_lost; }
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != CPortMessage::eventType())
-            return QObject::event(e);
-        const auto* m = static_cast<const CPortMessage*>(e);
-        if (m->message() == WM_PORT_WRITE_STARTED) {
-            if (m->wParam() != 0) {
-                finish(false);
-            } else {
-                m_sent += m_staged;
-                showProgress();
-                if (m_plan.finished())
-                    finish(true);
-                else
-                    stageNext();
-            }
-        } else if (m->message() == WM_PORT_LOST) {
-            m_lost = true;
-            finish(false);
-        }
-        return true;
-    }
-
-private:
-    void stageNext()
-    {
-        const auto block = m_plan.next();
-        m_staged = block->length;
-        if (!m_port.StageWrite(m_data.data() + block->offset, block->length))
-            finish(false);
-    }
-    void showProgress()
-    {
-        if (m_progress)
-            std::fprintf(stderr, "\rsent %zu / %zu bytes", m_sent, m_data.size());
-    }
-    void finish(bool ok)
-    {
-        if (m_finished)
-            return;
-        m_finished = true;
-        m_ok = ok;
-        m_loop.quit();
-    }
-
-    CCommPort& m_port;
-    const std::vector<std::uint8_t>& m_data;
-    SendPlan m_plan;
-    bool m_progress;
-    QEventLoop m_loop;
-    std::size_t m_staged = 0;
-    std::size_t m_sent = 0;
-    bool m_finished = false;
-    bool m_ok = false;
-    bool m_lost = false;
-};
-
 } // namespace
 
 int runCliSend(int argc, char** argv)
@@ -240,7 +159,13 @@ int runCliSend(int argc, char** argv)
         fail("warning: " + f.step + " failed on " + portName(o) + ": " + f.errorText().toStdString());
     });
 
-    Transfer transfer(port, data, ::isatty(STDERR_FILENO) == 1);
+    BlockSender transfer(port, data.data(), data.size());
+    const bool progress = ::isatty(STDERR_FILENO) == 1;
+    if (progress) {
+        transfer.onProgress = [](std::size_t sent, std::size_t total) {
+            std::fprintf(stderr, "\rsent %zu / %zu bytes", sent, total);
+        };
+    }
     if (!port.OpenPort(&transfer, o.port, o.baud, o.parity, o.dataBits, o.stopBits,
                        kStandardPortEvents, SendPlan::kBlockSize)) {
         fail(openFailure(o, port.LastOpenError()));
@@ -251,6 +176,8 @@ int runCliSend(int argc, char** argv)
         return 1;
     }
     const bool ok = transfer.run();
+    if (progress)
+        std::fputc('\n', stderr);
     if (!ok) {
         std::string why = writeFailure ? writeFailure->errorText().toStdString() : "write failed";
         if (transfer.lost() || (writeFailure && SerialDevice::isGoneError(writeFailure->error)))

@@ -2,7 +2,7 @@
 #include "TermiosProbe.h"
 
 #include "comm/CCommPort.h"
-#include "comm/SendPlan.h"
+#include "comm/BlockSender.h"
 
 #include <QTimer>
 
@@ -29,34 +29,11 @@ bool openWatching(CCommPort& port, QObject* owner, unsigned writeBufferSize = 10
         && port.StartWatcher();
 }
 
-// Sends `data` the way the send dialog does: one block per WM_PORT_WRITE_STARTED.
-// Returns once the final block's notification arrived (or the deadline passed).
-struct BlockSend {
-    CCommPort& port;
-    Recorder owner;
-    SendPlan plan;
-    const std::vector<std::uint8_t>& data;
-    bool lastOk = true;
-    bool done = false;
-
-    BlockSend(CCommPort& p, const std::vector<std::uint8_t>& bytes)
-        : port(p), plan(bytes.size()), data(bytes)
+// A sender owning the engine's notifications for one transfer of `data`.
+struct BlockSend : BlockSender {
+    BlockSend(CCommPort& port, const std::vector<std::uint8_t>& data)
+        : BlockSender(port, data.data(), data.size())
     {
-        owner.onNote = [this](const Note& note) {
-            if (note.message != WM_PORT_WRITE_STARTED)
-                return;
-            lastOk = lastOk && note.wParam == 0;
-            if (plan.finished())
-                done = true;
-            else
-                stageNext();
-        };
-    }
-    void stageNext()
-    {
-        auto block = plan.next();
-        ASSERT_TRUE(block);
-        ASSERT_TRUE(port.StageWrite(data.data() + block->offset, block->length));
     }
 };
 
@@ -106,16 +83,16 @@ TEST(CommPort, TransfersArriveByteExactInWholeBlocks)
         port.SetWriteObserver(log.observer());
         const auto data = patternBytes(c.length);
         BlockSend send(port, data);
-        ASSERT_TRUE(openWatching(port, &send.owner));
-        send.stageNext();
-        ASSERT_TRUE(pumpUntil([&] { return send.done; }));
+        ASSERT_TRUE(openWatching(port, &send));
+        send.start();
+        ASSERT_TRUE(pumpUntil([&] { return send.done(); }));
         ASSERT_TRUE(reader.waitFor(c.length));
         pumpFor(20ms);  // nothing more may arrive
         EXPECT_EQ(reader.bytes(), data);
         EXPECT_EQ(log.get(), c.writes);
-        EXPECT_TRUE(send.lastOk);
+        EXPECT_TRUE(send.ok());
         EXPECT_TRUE(reports.list.empty());
-        EXPECT_EQ(send.owner.count(WM_PORT_WRITE_STARTED), int(c.writes.size()));
+        EXPECT_EQ(send.writesReported(), int(c.writes.size()));
     }
 }
 
@@ -128,14 +105,14 @@ TEST(CommPort, MebibyteArrivesByteExact)
     port.SetFailureReporter(reports.reporter());
     const auto data = patternBytes(1 << 20);
     BlockSend send(port, data);
-    ASSERT_TRUE(openWatching(port, &send.owner, 1024, 115200));
-    send.stageNext();
-    ASSERT_TRUE(pumpUntil([&] { return send.done; }, 60s));
+    ASSERT_TRUE(openWatching(port, &send, 1024, 115200));
+    send.start();
+    ASSERT_TRUE(pumpUntil([&] { return send.done(); }, 60s));
     ASSERT_TRUE(reader.waitFor(data.size(), 30s));
     EXPECT_TRUE(reader.bytes() == data);
-    EXPECT_TRUE(send.lastOk);
+    EXPECT_TRUE(send.ok());
     EXPECT_TRUE(reports.list.empty());
-    EXPECT_EQ(send.owner.count(WM_PORT_WRITE_STARTED), 1025);
+    EXPECT_EQ(send.writesReported(), 1025);
 }
 
 TEST(CommPort, SlowReaderStillGetsEveryByte)
@@ -147,12 +124,12 @@ TEST(CommPort, SlowReaderStillGetsEveryByte)
     port.SetFailureReporter(reports.reporter());
     const auto data = patternBytes(40 * 1024 + 17);
     BlockSend send(port, data);
-    ASSERT_TRUE(openWatching(port, &send.owner));
-    send.stageNext();
-    ASSERT_TRUE(pumpUntil([&] { return send.done; }, 60s));
+    ASSERT_TRUE(openWatching(port, &send));
+    send.start();
+    ASSERT_TRUE(pumpUntil([&] { return send.done(); }, 60s));
     ASSERT_TRUE(reader.waitFor(data.size(), 30s));
     EXPECT_TRUE(reader.bytes() == data);
-    EXPECT_TRUE(send.lastOk);
+    EXPECT_TRUE(send.ok());
     EXPECT_TRUE(reports.list.empty());
 }
 
@@ -315,10 +292,10 @@ TEST(CommPort, PeerClosingMidTransferIsReportedOnceAndEndsTheWatcher)
     port.SetFailureReporter(reports.reporter());
     const auto data = patternBytes(1 << 20);
     BlockSend send(port, data);
-    ASSERT_TRUE(openWatching(port, &send.owner));
+    ASSERT_TRUE(openWatching(port, &send));
     {
         PeerReader reader(pty.master());
-        send.stageNext();
+        send.start();
         ASSERT_TRUE(pumpUntil([&] { return reader.size() > 64 * 1024; }, 30s));
     }
     pty.hangUp();
@@ -331,8 +308,8 @@ TEST(CommPort, PeerClosingMidTransferIsReportedOnceAndEndsTheWatcher)
     EXPECT_GT(ticks, 5);
     ASSERT_EQ(reports.list.size(), 1u);
     EXPECT_TRUE(SerialDevice::isGoneError(reports.list[0].error) || reports.list[0].error == ENODEV);
-    EXPECT_EQ(send.owner.count(WM_PORT_LOST), 1);
-    EXPECT_FALSE(send.done);
+    EXPECT_TRUE(send.lost());
+    EXPECT_FALSE(send.ok());
     EXPECT_FALSE(port.IsOpen());
 }
 
