@@ -56,28 +56,15 @@ void syncFrame(QWidget* dialog, void (FrameServices::*sync)())
 CPortConfigDlg::CPortConfigDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("串口设置"));
-    setFont(DialogUnits::dialogFont());
-    const DialogUnits dlu(font());
-    setFixedSize(dlu.size(256, 192));
+    const DialogUnits dlu = DialogUnits::setUp(this, 256, 192);
 
-    auto place = [this, &dlu](QWidget* w, int id, int x, int y, int width, int height) {
-        QRect r = dlu.rect(x, y, width, height);
-        // A substitute font may be wider than the one the layout was drawn with; a text
-        // that would be cut off gets the room it needs.
-        if (qobject_cast<QRadioButton*>(w) || qobject_cast<QLabel*>(w))
-            r.setWidth(qMax(r.width(), w->sizeHint().width()));
-        w->setGeometry(r);
-        if (id)
-            w->setObjectName(QString::number(id));
-        return w;
-    };
-    place(new QGroupBox(QStringLiteral("基本设置"), this), 0, 17, 14, 96, 106);
-    place(new QGroupBox(QStringLiteral("流控制选择"), this), 0, 147, 14, 79, 69);
-    place(new QLabel(QStringLiteral("端口号"), this), 0, 25, 28, 25, 8);
-    place(new QLabel(QStringLiteral("波特率"), this), 0, 25, 47, 25, 8);
-    place(new QLabel(QStringLiteral("数据位"), this), 0, 25, 66, 25, 8);
-    place(new QLabel(QStringLiteral("校验"), this), 0, 25, 85, 17, 8);
-    place(new QLabel(QStringLiteral("停止位"), this), 0, 25, 104, 25, 8);
+    dlu.place(new QGroupBox(QStringLiteral("基本设置"), this), 0, 17, 14, 96, 106);
+    dlu.place(new QGroupBox(QStringLiteral("流控制选择"), this), 0, 147, 14, 79, 69);
+    dlu.place(new QLabel(QStringLiteral("端口号"), this), 0, 25, 28, 25, 8);
+    dlu.place(new QLabel(QStringLiteral("波特率"), this), 0, 25, 47, 25, 8);
+    dlu.place(new QLabel(QStringLiteral("数据位"), this), 0, 25, 66, 25, 8);
+    dlu.place(new QLabel(QStringLiteral("校验"), this), 0, 25, 85, 17, 8);
+    dlu.place(new QLabel(QStringLiteral("停止位"), this), 0, 25, 104, 25, 8);
 
     auto makeCombo = [&](int id, int y, int listHeight) {
         auto* combo = new QComboBox(this);
@@ -95,12 +82,12 @@ CPortConfigDlg::CPortConfigDlg(QWidget* parent) : QDialog(parent)
     m_stopBits = makeCombo(IDC_STOPBITS, 101, 64);
 
     m_flow = new QButtonGroup(this);
-    m_flow->addButton(static_cast<QRadioButton*>(place(new QRadioButton(QStringLiteral("无"), this), IDC_FLOW_NONE, 157, 27, 24, 10)), 0);
-    m_flow->addButton(static_cast<QRadioButton*>(place(new QRadioButton(QStringLiteral("RTS/CTS"), this), IDC_FLOW_RTSCTS, 157, 44, 44, 10)), 1);
-    m_flow->addButton(static_cast<QRadioButton*>(place(new QRadioButton(QStringLiteral("XON/XOFF"), this), IDC_FLOW_XONXOFF, 157, 63, 48, 10)), 2);
+    m_flow->addButton(static_cast<QRadioButton*>(dlu.place(new QRadioButton(QStringLiteral("无"), this), IDC_FLOW_NONE, 157, 27, 24, 10)), 0);
+    m_flow->addButton(static_cast<QRadioButton*>(dlu.place(new QRadioButton(QStringLiteral("RTS/CTS"), this), IDC_FLOW_RTSCTS, 157, 44, 44, 10)), 1);
+    m_flow->addButton(static_cast<QRadioButton*>(dlu.place(new QRadioButton(QStringLiteral("XON/XOFF"), this), IDC_FLOW_XONXOFF, 157, 63, 48, 10)), 2);
 
-    auto* ok = static_cast<QPushButton*>(place(new QPushButton(QStringLiteral("确定"), this), 1, 63, 166, 50, 14));
-    auto* cancel = static_cast<QPushButton*>(place(new QPushButton(QStringLiteral("取消"), this), 2, 141, 165, 50, 14));
+    auto* ok = static_cast<QPushButton*>(dlu.place(new QPushButton(QStringLiteral("确定"), this), 1, 63, 166, 50, 14));
+    auto* cancel = static_cast<QPushButton*>(dlu.place(new QPushButton(QStringLiteral("取消"), this), 2, 141, 165, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CPortConfigDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CPortConfigDlg::reject);

@@ -39,34 +39,21 @@ const QString kCurrentContent = QStringLiteral("dot.bin");
 CSendDataDlg::CSendDataDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("发送数据"));
-    setFont(DialogUnits::dialogFont());
-    const DialogUnits dlu(font());
-    setFixedSize(dlu.size(288, 184));
+    const DialogUnits dlu = DialogUnits::setUp(this, 288, 184);
 
-    auto place = [this, &dlu](auto* w, int id, int x, int y, int width, int height) {
-        QRect r = dlu.rect(x, y, width, height);
-        // A substitute font may be wider than the one the layout was drawn with; a text
-        // that would be cut off gets the room it needs.
-        if (qobject_cast<QRadioButton*>(w) || qobject_cast<QLabel*>(w))
-            r.setWidth(qMax(r.width(), w->sizeHint().width()));
-        w->setGeometry(r);
-        if (id)
-            w->setObjectName(QString::number(id));
-        return w;
-    };
-    place(new QGroupBox(QStringLiteral("发送内容选择"), this), 0, 19, 24, 114, 52);
-    place(new QGroupBox(QStringLiteral("发送方式"), this), 0, 169, 27, 100, 47);
+    dlu.place(new QGroupBox(QStringLiteral("发送内容选择"), this), 0, 19, 24, 114, 52);
+    dlu.place(new QGroupBox(QStringLiteral("发送方式"), this), 0, 169, 27, 100, 47);
 
-    auto* close = place(new QPushButton(QStringLiteral("关闭"), this), 1, 143, 159, 39, 14);
-    m_send = place(new QPushButton(QStringLiteral("发送"), this), IDC_SEND, 70, 159, 42, 14);
+    auto* close = dlu.place(new QPushButton(QStringLiteral("关闭"), this), 1, 143, 159, 39, 14);
+    m_send = dlu.place(new QPushButton(QStringLiteral("发送"), this), IDC_SEND, 70, 159, 42, 14);
     m_send->setDefault(true);
-    m_sendCurrent = place(new QRadioButton(QStringLiteral("发送当前内容"), this), IDC_SEND_CURRENT, 32, 39, 64, 10);
-    m_sendFile = place(new QRadioButton(QStringLiteral("选择文件发送"), this), IDC_SEND_FILE, 32, 58, 64, 10);
-    m_chooseFile = place(new QPushButton(QStringLiteral("选择发送文件"), this), IDC_CHOOSE_FILE, 25, 97, 53, 15);
-    m_stateBox = place(new QLineEdit(this), IDC_STATE, 111, 98, 162, 15);
+    m_sendCurrent = dlu.place(new QRadioButton(QStringLiteral("发送当前内容"), this), IDC_SEND_CURRENT, 32, 39, 64, 10);
+    m_sendFile = dlu.place(new QRadioButton(QStringLiteral("选择文件发送"), this), IDC_SEND_FILE, 32, 58, 64, 10);
+    m_chooseFile = dlu.place(new QPushButton(QStringLiteral("选择发送文件"), this), IDC_CHOOSE_FILE, 25, 97, 53, 15);
+    m_stateBox = dlu.place(new QLineEdit(this), IDC_STATE, 111, 98, 162, 15);
     m_stateBox->setReadOnly(true);
-    m_modeAscii = place(new QRadioButton(QStringLiteral("ASCII"), this), IDC_MODE_ASCII, 187, 40, 36, 10);
-    m_modeHex = place(new QRadioButton(QStringLiteral("十六进制"), this), IDC_MODE_HEX, 187, 56, 48, 10);
+    m_modeAscii = dlu.place(new QRadioButton(QStringLiteral("ASCII"), this), IDC_MODE_ASCII, 187, 40, 36, 10);
+    m_modeHex = dlu.place(new QRadioButton(QStringLiteral("十六进制"), this), IDC_MODE_HEX, 187, 56, 48, 10);
 
     // Each radio button starts its own group, so the dialog keeps the pairs exclusive.
     for (QRadioButton* radio : {m_sendCurrent, m_sendFile, m_modeAscii, m_modeHex})

@@ -96,41 +96,35 @@ TEST(CommPort, TransfersArriveByteExactInWholeBlocks)
     }
 }
 
-TEST(CommPort, MebibyteArrivesByteExact)
+// Large transfers, to a reader taking everything at once and to one that takes 97 bytes
+// at a time with pauses (the writer keeps finding the queue full).
+TEST(CommPort, LargeTransfersArriveByteExactAtAnyReaderPace)
 {
-    PtyPair pty(kPort);
-    PeerReader reader(pty.master());
-    CCommPort port;
-    Reports reports;
-    port.SetFailureReporter(reports.reporter());
-    const auto data = patternBytes(1 << 20);
-    BlockSend send(port, data);
-    ASSERT_TRUE(openWatching(port, &send, 1024, 115200));
-    send.start();
-    ASSERT_TRUE(pumpUntil([&] { return send.done(); }, 60s));
-    ASSERT_TRUE(reader.waitFor(data.size(), 30s));
-    EXPECT_TRUE(reader.bytes() == data);
-    EXPECT_TRUE(send.ok());
-    EXPECT_TRUE(reports.list.empty());
-    EXPECT_EQ(send.writesReported(), 1025);
-}
-
-TEST(CommPort, SlowReaderStillGetsEveryByte)
-{
-    PtyPair pty(kPort);
-    PeerReader reader(pty.master(), 97, 300us);
-    CCommPort port;
-    Reports reports;
-    port.SetFailureReporter(reports.reporter());
-    const auto data = patternBytes(40 * 1024 + 17);
-    BlockSend send(port, data);
-    ASSERT_TRUE(openWatching(port, &send));
-    send.start();
-    ASSERT_TRUE(pumpUntil([&] { return send.done(); }, 60s));
-    ASSERT_TRUE(reader.waitFor(data.size(), 30s));
-    EXPECT_TRUE(reader.bytes() == data);
-    EXPECT_TRUE(send.ok());
-    EXPECT_TRUE(reports.list.empty());
+    struct Case {
+        std::size_t length;
+        std::size_t chunk;
+        std::chrono::microseconds pause;
+        int writes;
+    };
+    const Case cases[] = {{1 << 20, 65536, 0us, 1025}, {40 * 1024 + 17, 97, 300us, 41}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        PtyPair pty(kPort);
+        PeerReader reader(pty.master(), c.chunk, c.pause);
+        CCommPort port;
+        Reports reports;
+        port.SetFailureReporter(reports.reporter());
+        const auto data = patternBytes(c.length);
+        BlockSend send(port, data);
+        ASSERT_TRUE(openWatching(port, &send, 1024, 115200));
+        send.start();
+        ASSERT_TRUE(pumpUntil([&] { return send.done(); }, 60s));
+        ASSERT_TRUE(reader.waitFor(data.size(), 30s));
+        EXPECT_TRUE(reader.bytes() == data);
+        EXPECT_TRUE(send.ok());
+        EXPECT_TRUE(reports.list.empty());
+        EXPECT_EQ(send.writesReported(), c.writes);
+    }
 }
 
 TEST(CommPort, LineSettingsReachTheDevice)
