@@ -51,6 +51,7 @@ CCommPort::~CCommPort()
     {
         std::lock_guard lock(m_portLock);
         m_hPort.close();
+        m_open = false;
     }
     delete m_relay;
 }
@@ -65,8 +66,7 @@ std::string CCommPort::DeviceForPort(unsigned portNumber)
 
 bool CCommPort::IsOpen() const
 {
-    std::lock_guard lock(m_portLock);
-    return m_hPort.isOpen();
+    return m_open.load();
 }
 
 void CCommPort::SetFailureReporter(FailureReporter reporter)
@@ -91,6 +91,7 @@ bool CCommPort::OpenPort(QObject* owner, unsigned portNumber, unsigned baudRate,
             m_lastOpenError = errno;
             std::lock_guard lock(m_portLock);
             m_hPort.close();
+            m_open = false;
             return false;
         }
     }
@@ -113,6 +114,7 @@ bool CCommPort::OpenPort(QObject* owner, unsigned portNumber, unsigned baudRate,
     {
         std::lock_guard lock(m_portLock);
         m_hPort.close();
+        m_open = false;
 
         m_devicePath = DeviceForPort(portNumber);
         m_portState = LineSettings{baudRate, parity, dataBits, stopBits};
@@ -121,6 +123,7 @@ bool CCommPort::OpenPort(QObject* owner, unsigned portNumber, unsigned baudRate,
             return false;
         }
         m_lastOpenError = 0;
+        m_open = true;
 
         // The timeouts need no call: every wait below carries its own poll deadline built
         // from them. The event mask is ours to honour as well.
@@ -240,6 +243,7 @@ void CCommPort::WatcherProc()
     {
         std::lock_guard lock(m_portLock);
         m_hPort.close();
+        m_open = false;
     }
     m_watcherAlive = false;
 }

@@ -109,6 +109,7 @@ private:
     std::thread m_watcher;
     mutable std::mutex m_portLock;
     std::atomic<bool> m_watcherAlive{false};
+    std::atomic<bool> m_open{false};  // readable without waiting for a write in progress
     EventFd m_stopEvent;
     EventFd m_writeEvent;
     struct Timeouts {
