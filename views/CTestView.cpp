@@ -184,6 +184,11 @@ void CTestView::mouseReleaseEvent(QMouseEvent* event)
         m_zoomOutTool = false;
         return;
     }
+    // The release belongs to the same click as the press: an edit click must not reach
+    // the zoom tool left in force, or every edit would zoom out. A box drag already under
+    // way is always finished.
+    if (event->button() == Qt::LeftButton && m_editMode && !isDragging())
+        return;
     zoomMouseRelease(event);
 }
 

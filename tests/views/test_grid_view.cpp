@@ -273,6 +273,25 @@ private slots:
         QCOMPARE(g.view->deviceSize(), QSize(400, 400));
     }
 
+    void editClicksNeverZoomWithTheToolLeftOn()
+    {
+        Grid g(128, 16);
+        g.view->onCommand(cmd::ZoomOut);
+        g.view->onCommand(cmd::EditDots); // the zoom-out tool stays in force
+        QCOMPARE(g.view->zoomTool(), ZoomOutTool);
+        leftClick(g.view, {180, 80}); // inside cell (0, 0)
+        QCOMPARE(g.ws.m_currentDots[0], 0x80);
+        QCOMPARE(g.view->zoomFactor(), 2.0f);
+        QCOMPARE(g.view->deviceSize(), QSize(256, 256));
+        leftClick(g.view, {5, 5}); // background: nothing at all
+        QCOMPARE(g.view->deviceSize(), QSize(256, 256));
+
+        // Edit mode off again: the tool in force zooms out on the click, as its cursor says.
+        g.view->onCommand(cmd::EditDots);
+        leftClick(g.view, {300, 200});
+        QCOMPARE(g.view->zoomFactor(), 1.0f);
+    }
+
     void scanAndFormatCommandsFlipAndAsk()
     {
         Grid g;
