@@ -63,7 +63,10 @@ std::string dataPaneText(const GlyphWorkspace& ws)
 
 std::string batchHeader(DataFormat form, const std::string& unit, unsigned width, unsigned height)
 {
-    const std::string body = std::string(kSource) + unit + std::string(kSizeShort) + sizeText(width, height);
+    // A cell of the two letters "*/" would end the C comment early and the compiler would
+    // reject the file; a backslash between them keeps the comment whole and still shows them.
+    const std::string shown = form == DataFormat::C51 && unit == "*/" ? "*\\/" : unit;
+    const std::string body = std::string(kSource) + shown + std::string(kSizeShort) + sizeText(width, height);
     return form == DataFormat::A51 ? ";" + body + "\r\n" : "/* " + body + " */\r\n";
 }
 

@@ -27,7 +27,8 @@ std::string dataPaneHeader(unsigned width, unsigned height);
 // Header line then the bytes of ws.m_currentDots in ws.m_dataFormat: the data pane's text, GBK.
 std::string dataPaneText(const GlyphWorkspace& ws);
 
-// Batch header of one character, GBK, CR LF included. `unit` is the character's two GBK bytes.
+// Batch header of one character, GBK, CR LF included. `unit` is the character's two GBK bytes;
+// in C51 the unit "*/" is shown as "*\/" so that it cannot close the comment.
 //   A51: ";源文件 / 文字 :%s,  宽×高=%d×%d"
 //   C51: "/* 源文件 / 文字 :%s,  宽×高=%d×%d */"
 std::string batchHeader(DataFormat form, const std::string& unit, unsigned width, unsigned height);

@@ -121,6 +121,11 @@ void readCell(const std::vector<const std::uint32_t*>& rows, long long imageWidt
     const long long xBegin = std::clamp(-left, 0LL, (long long)layout.width);
     const long long xEnd = std::clamp(imageWidth - left, xBegin, (long long)layout.width);
     const auto inside = [&](long long x) { return x >= xBegin && x < xEnd; };
+    if (xBegin == xEnd) {
+        // Wholly beyond the image: blank, and no row pointer is ever offset past its row.
+        std::fill_n(block, layout.blockBytes(), std::uint8_t(0));
+        return;
+    }
 
     if (layout.scan == ScanMode::Horizontal) {
         for (unsigned y = 0; y < layout.height; ++y) {

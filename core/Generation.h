@@ -66,7 +66,9 @@ struct GenerationOutcome {
 // each replaced atomically so a failed write leaves the old file intact.
 // cx, cy: the extent of the text's first two bytes in the pane's font; cell j of line i
 // starts at pixel (j * cx, i * cy).
-// An empty text writes both files empty and leaves the workspace as it was. A text with no
+// An empty text writes both files empty and leaves the workspace as it was, m_generated and
+// m_charCount included: it produced no blocks, so it does not count as a generation, and
+// browsing before any real one still tells the user that there is nothing to browse. A text with no
 // whole cell (only line breaks, or one single-byte character) generates zero blocks:
 // m_allDots empty, m_charCount 0, an all-zero current block, both files empty.
 GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int cx, int cy,

@@ -16,7 +16,18 @@ const char kUsage[] =
     "  send FILE [options]         send FILE over a serial port\n"
     "\n"
     "Run 'korvane-cli COMMAND --help' for the options of a command.\n";
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// Standard error carries this program's own one-line messages, which scripts read. Qt's
+// debug, info and warning notes (such as the one about XDG_RUNTIME_DIR on servers and CI
+// runners) say nothing about the command's result, so only critical and fatal ones pass.
+void keepQtNotesOffStderr(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        g_qtHandler(type, context, message);
 }
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,6 +38,7 @@ int main(int argc, char** argv)
     // The command line never shows a window: render offscreen unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_qtHandler = qInstallMessageHandler(keepQtNotesOffStderr);
     // Qt would take arguments such as --reverse or -style for itself; the commands parse
     // all of theirs.
     int qtArgc = 1;

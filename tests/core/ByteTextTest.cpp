@@ -69,6 +69,13 @@ TEST(ByteText, Headers)
     EXPECT_EQ(bytetext::batchHeader(DataFormat::C51, "ab", 128, 128),
               "/* \xD4\xB4\xCE\xC4\xBC\xFE / \xCE\xC4\xD7\xD6 :ab,  \xBF\xED\xA1\xC1\xB8\xDF=128\xA1\xC1"
               "128 */\r\n");
+    // Two letters that would close the C comment early; A51 comments run to the line end.
+    EXPECT_EQ(bytetext::batchHeader(DataFormat::C51, "*/", 8, 8),
+              "/* \xD4\xB4\xCE\xC4\xBC\xFE / \xCE\xC4\xD7\xD6 :*\\/,  \xBF\xED\xA1\xC1\xB8\xDF=8\xA1\xC1"
+              "8 */\r\n");
+    EXPECT_EQ(bytetext::batchHeader(DataFormat::A51, "*/", 8, 8),
+              ";\xD4\xB4\xCE\xC4\xBC\xFE / \xCE\xC4\xD7\xD6 :*/,  \xBF\xED\xA1\xC1\xB8\xDF=8\xA1\xC1"
+              "8\r\n");
 }
 
 TEST(ByteText, DataPaneTextIsHeaderThenCurrentBlock)

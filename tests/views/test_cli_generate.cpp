@@ -32,7 +32,6 @@ private:
     Run run(QStringList args);
 
     QTemporaryDir m_dir;
-    QTemporaryDir m_runtime;
 };
 
 void CliGenerateTest::init()
@@ -45,7 +44,9 @@ Run CliGenerateTest::run(QStringList args)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path()); // keeps Qt's own notes off stderr
+    // As on servers and CI runners: Qt notes the missing runtime folder, and the command
+    // line must keep that off standard error, which carries its own messages only.
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(m_dir.path());
     args.prepend(QStringLiteral("generate"));
@@ -57,7 +58,6 @@ Run CliGenerateTest::run(QStringList args)
 
 void CliGenerateTest::writesFilesAndPrintsCharacterZero()
 {
-    QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const Run r = run({"--font", "Unifont", "--font-px", "16", "--dots", "16", "--scan", "v", "--reverse",
                        QStringLiteral("中A")});
     QCOMPARE(r.err, QString());
