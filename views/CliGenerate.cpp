@@ -255,7 +255,9 @@ int runCliGenerate(int argc, char** argv)
         writeError = r.outcome.fileError;
     }
     if (!writeError.empty()) {
-        std::replace(writeError.begin(), writeError.end(), '\n', ';');
+        // One line: the files' messages side by side, separated as the batch ones are.
+        for (std::size_t at = writeError.find('\n'); at != std::string::npos; at = writeError.find('\n', at))
+            writeError.replace(at, 1, "; ");
         return fail(ExitWrite, writeError);
     }
 

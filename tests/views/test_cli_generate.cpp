@@ -158,12 +158,11 @@ void CliGenerateTest::characterOutsideGbkExitsThree()
 
 void CliGenerateTest::unwritableFileExitsFour()
 {
-    const Run r = run({"--dots", "16", "--dir", m_dir.filePath(QStringLiteral("missing")), QStringLiteral("中")});
+    const QString dir = m_dir.filePath(QStringLiteral("missing"));
+    const Run r = run({"--dots", "16", "--dir", dir, QStringLiteral("中")});
     QCOMPARE(r.exitCode, 4);
-    QVERIFY2(r.err.startsWith(QStringLiteral("korvane-cli generate: ")), qPrintable(r.err));
-    QVERIFY2(r.err.contains(QStringLiteral("dot.bin")), qPrintable(r.err));
-    QVERIFY2(r.err.contains(QStringLiteral("No such file or directory")), qPrintable(r.err));
-    QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+    QCOMPARE(r.err, QStringLiteral("korvane-cli generate: 无法写入文件 \"%1/dot.bin\": No such file or directory; "
+                                   "无法写入文件 \"%1/abc1.txt\": No such file or directory\n").arg(dir));
     QCOMPARE(r.out, QString());
 }
 
