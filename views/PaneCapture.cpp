@@ -18,8 +18,20 @@ int cellHeightOf(const QFont& font)
 
 QSize measureCell(const QFont& font, const std::string& gbkText)
 {
-    const QString unit = QString::fromStdString(gbk::toUtf8(gbkText.substr(0, 2)));
-    return {QFontMetrics(font).horizontalAdvance(unit), cellHeightOf(font)};
+    const QFontMetrics metrics(font);
+    const auto widthOf = [&](const std::string& bytes) {
+        return metrics.horizontalAdvance(QString::fromStdString(gbk::toUtf8(bytes)));
+    };
+    int cx = widthOf(gbkText.substr(0, 2));
+    if (cx == 0) {
+        // A text that starts with a line break: Qt gives CR LF no width, and cells of no
+        // width would all be read at the left edge, repeating the line's first character.
+        // Size the cells on the first cell that generation reads instead.
+        const std::vector<TextCell> cells = splitCells(gbkText);
+        if (!cells.empty())
+            cx = widthOf(std::string(cells.front().bytes.data(), cells.front().bytes.size()));
+    }
+    return {cx, cellHeightOf(font)};
 }
 
 ImagePixels::ImagePixels(const QImage& image)

@@ -19,7 +19,8 @@ QFont withPaneRendering(QFont font);
 // spaces its display lines by exactly this much.
 int cellHeightOf(const QFont& font);
 
-// cx, cy: the extent of the first two bytes of the GBK text in `font`.
+// cx, cy: the extent of the first two bytes of the GBK text in `font`. When those bytes
+// have no width (a line break), cx is the extent of the first cell of the text.
 QSize measureCell(const QFont& font, const std::string& gbkText);
 
 // A captured pane (QImage::Format_RGB32) as generation's pixel source. The image must

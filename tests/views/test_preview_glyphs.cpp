@@ -12,6 +12,7 @@ class PreviewGlyphsTest : public QObject {
 private slots:
     void blocksEqualUnifontBits_data();
     void blocksEqualUnifontBits();
+    void textStartingWithALineBreakKeepsTheCellWidth();
 };
 
 void PreviewGlyphsTest::blocksEqualUnifontBits_data()
@@ -89,6 +90,28 @@ void PreviewGlyphsTest::blocksEqualUnifontBits()
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(ws.m_allDots.data()), int(ws.m_allDots.size())).toHex(),
              expected.toHex());
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(ws.m_currentDots.data()), 32), expected.left(32));
+}
+
+void PreviewGlyphsTest::textStartingWithALineBreakKeepsTheCellWidth()
+{
+    // Line 0 is empty, so the first two bytes are CR LF, which Qt measures as 0 pixels
+    // wide: every cell of line 1 would be read at x = 0 and come out as its first
+    // character. The cells must stay one character wide: 中 then 文.
+    QTemporaryDir dir;
+    GlyphWorkspace& ws = theWorkspace();
+    ws = GlyphWorkspace{};
+    ws.setDotSize(16);
+
+    PaneTestHost host;
+    QVERIFY(host.prepare(dir.path(), unifont16()));
+    host.text->setPlainText(QStringLiteral("\n中文"));
+    host.text->OnGenerate();
+
+    QVERIFY(ws.m_allDots.size() >= 64);
+    const QByteArray blocks(reinterpret_cast<const char*>(ws.m_allDots.data()), 64);
+    QCOMPARE(blocks.toHex(),
+             QByteArray("01000100010001003ff8210821082108210821083ff821080100010001000100"
+                        "020001000100fffe10101010082008200440028001000280044008203018c006"));
 }
 
 QTEST_MAIN(PreviewGlyphsTest)
