@@ -57,7 +57,7 @@ void run(benchmark::State& state, unsigned dotSize, int lines, int cellsPerLine)
         for (int cell = 0; cell < cellsPerLine; ++cell)
             text += "\xB0\xA1"; // 啊
     }
-    // Arg 1: 0 writes to the temp folder (a disk: fsync waits for it), 1 to tmpfs in memory.
+    // Arg 1: 0 writes to the temp folder (a disk), 1 to tmpfs in memory.
     const bool inMemory = state.range(1) == 1;
     if (inMemory && !std::filesystem::is_directory("/dev/shm")) {
         state.SkipWithError("no /dev/shm");

@@ -205,6 +205,9 @@ int runCliGenerate(int argc, char** argv)
         std::string error;
         if (!readFile(*o.textFile, utf8, error))
             return fail(ExitUsage, error);
+        // Editors on Windows start UTF-8 files with a byte order mark; it is no character.
+        if (utf8.starts_with("\xEF\xBB\xBF"))
+            utf8.erase(0, 3);
     }
     // CR LF and LF are both line breaks of the pane; the display holds LF only.
     const gbk::EncodeResult encoded = gbk::fromUtf8(utf8);

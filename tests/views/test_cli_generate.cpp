@@ -79,7 +79,7 @@ void CliGenerateTest::batchAndTextFile()
 {
     QFile text(m_dir.filePath(QStringLiteral("in.txt")));
     QVERIFY(text.open(QIODevice::WriteOnly));
-    text.write("\xE4\xB8\xAD\n\xE5\xAD\x97"); // 中 LF 字
+    text.write("\xEF\xBB\xBF\xE4\xB8\xAD\n\xE5\xAD\x97"); // byte order mark, 中 LF 字
     text.close();
     const QString out = m_dir.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
