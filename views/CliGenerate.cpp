@@ -266,6 +266,8 @@ int runCliGenerate(int argc, char** argv)
 
     const std::string data = gbk::toUtf8(bytetext::dataPaneText(ws));
     std::fwrite(data.data(), 1, data.size(), stdout);
-    std::fflush(stdout);
+    // A script reading the data must not take a full disk or a closed pipe for success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return fail(ExitWrite, std::string("cannot write standard output: ") + std::strerror(errno));
     return ExitOk;
 }

@@ -26,6 +26,7 @@ private slots:
     void badOptionsExitTwoWithUsage();
     void characterOutsideGbkExitsThree();
     void unwritableFileExitsFour();
+    void unwritableStandardOutputExitsFour();
     void helpGoesToStandardOutput();
 
 private:
@@ -164,6 +165,19 @@ void CliGenerateTest::unwritableFileExitsFour()
     QCOMPARE(r.err, QStringLiteral("korvane-cli generate: 无法写入文件 \"%1/dot.bin\": No such file or directory; "
                                    "无法写入文件 \"%1/abc1.txt\": No such file or directory\n").arg(dir));
     QCOMPARE(r.out, QString());
+}
+
+void CliGenerateTest::unwritableStandardOutputExitsFour()
+{
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-cli"),
+            {QStringLiteral("generate"), QStringLiteral("--dots"), QStringLiteral("8"), QStringLiteral("中")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 4);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+             QStringLiteral("korvane-cli generate: cannot write standard output: No space left on device\n"));
 }
 
 void CliGenerateTest::helpGoesToStandardOutput()
