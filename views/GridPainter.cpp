@@ -57,6 +57,16 @@ void ImageSink::fill(const QRect& deviceRect, QRgb colour)
 
 void PainterSink::fill(const QRect& deviceRect, QRgb colour)
 {
+    if (deviceRect.width() == 1 || deviceRect.height() == 1) {
+        m_painter.save();
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(QColor::fromRgb(colour), 0);
+        pen.setCapStyle(Qt::SquareCap);
+        m_painter.setPen(pen);
+        m_painter.drawLine(deviceRect.topLeft(), deviceRect.bottomRight());
+        m_painter.restore();
+        return;
+    }
     m_painter.fillRect(deviceRect, QColor::fromRgb(colour));
 }
 
@@ -170,17 +180,26 @@ void paint(const Geometry& g, const std::uint8_t* dots, const QRect& clip, RectS
         const i64 top = ay.dotStart(j), bottom = ay.dotEnd(j);
         if (top >= bottom)
             continue;
-        // Runs of neighbouring dots share one white rectangle; each dot then gets its fill.
+        // A dot is its white outline (one pixel on each side) around its fill. Runs of
+        // neighbouring dots share the top and bottom sides; every side is a one-pixel
+        // stripe, so a printed page shows each one as a line at any scale.
         for (i64 i = i0; i <= i1; ++i) {
             if (!g.layout.dot(dots, unsigned(i), unsigned(j)))
                 continue;
             i64 end = i;
             while (end + 1 <= i1 && g.layout.dot(dots, unsigned(end + 1), unsigned(j)))
                 ++end;
-            fill(ax.dotStart(i), top, ax.dotEnd(end), bottom, kOutline);
-            if (bottom - top > 2) {
-                for (i64 k = i; k <= end; ++k)
-                    fill(ax.dotStart(k) + 1, top + 1, ax.dotEnd(k) - 1, bottom - 1, kDotColour);
+            const i64 runLeft = ax.dotStart(i), runRight = ax.dotEnd(end);
+            fill(runLeft, top, runRight, top + 1, kOutline);
+            fill(runLeft, std::max(top + 1, bottom - 1), runRight, bottom, kOutline);
+            for (i64 k = i; k <= end; ++k) {
+                const i64 left = ax.dotStart(k), right = ax.dotEnd(k);
+                if (left >= right)
+                    continue;
+                fill(left, top + 1, left + 1, bottom - 1, kOutline);
+                if (right - 1 > left)
+                    fill(right - 1, top + 1, right, bottom - 1, kOutline);
+                fill(left + 1, top + 1, right - 1, bottom - 1, kDotColour);
             }
             i = end;
         }

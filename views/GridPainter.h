@@ -61,7 +61,10 @@ private:
     QPoint m_origin;
 };
 
-// Fills through a painter in device coordinates (printing).
+// Fills through a painter in device coordinates (printing). A stripe one device pixel
+// across is drawn as a cosmetic line: on paper it is the same pixel row or column, and a
+// scaled-down rendering of the page (print preview, a PDF viewer) still shows it as a
+// line, where a filled sliver a fraction of a screen pixel wide would vanish.
 class PainterSink : public RectSink {
 public:
     explicit PainterSink(QPainter& painter) : m_painter(painter) {}

@@ -86,12 +86,13 @@ private slots:
         QVERIFY(pdf.startsWith("%PDF-"));
         QCOMPARE(pdf.count("/Type /Page\n"), 1);
         const QByteArray content = pageContent(pdf);
-        // One outline stripe per cell edge plus the last cell's far edge on each axis, the
-        // grid, the background and one dot (outline and fill): 16 * 2 + 2 + 2 + 2 = 38 fills.
-        // Background, grid, one outline stripe per column and per row (the far edge of the
-        // last cell lies one unit past the canvas, off the page), and one dot's outline
-        // and fill: 1 + 1 + 16 + 16 + 2 fills.
-        QCOMPARE(content.count(" re\n"), 36);
+        // Background, grid and one dot's fill are filled rectangles; every outline is a
+        // white hairline, so that a viewer shows each one at any scale: one per column and
+        // per row (the far edge of the last cell lies one unit past the canvas, off the
+        // page) and the dot's four sides.
+        QCOMPARE(content.count(" re\n"), 3);
+        QCOMPARE(content.count("1 1 1 SCN\n0 w "), 36);
+        QCOMPARE(content.count("\nS\n"), 36);
         QCOMPARE(content.count("0.784313738 0.784313738 1 scn"), 1);
         QCOMPARE(content.count("0.196078434 0.196078434 0.196078434 scn"), 1);
     }
