@@ -176,32 +176,40 @@ void paint(const Geometry& g, const std::uint8_t* dots, const QRect& clip, RectS
     const i64 i1 = std::min<i64>(ax.dotHolding(clip.right()), ax.count - 1);
     const i64 j0 = std::max<i64>(ay.dotHolding(clip.top()), 0);
     const i64 j1 = std::min<i64>(ay.dotHolding(clip.bottom()), ay.count - 1);
-    for (i64 j = j0; j <= j1; ++j) {
-        const i64 top = ay.dotStart(j), bottom = ay.dotEnd(j);
-        if (top >= bottom)
-            continue;
-        // A dot is its white outline (one pixel on each side) around its fill. Runs of
-        // neighbouring dots share the top and bottom sides; every side is a one-pixel
-        // stripe, so a printed page shows each one as a line at any scale.
-        for (i64 i = i0; i <= i1; ++i) {
-            if (!g.layout.dot(dots, unsigned(i), unsigned(j)))
+    // A dot is its white outline (one pixel on each side) around its fill. No two of
+    // these rectangles overlap, so they can go in any order: all fills first, then all
+    // outlines as one-pixel stripes, runs of neighbouring dots sharing their top and
+    // bottom sides. A printed page, scaled down, then still shows every outline on top.
+    for (const bool outlines : {false, true}) {
+        for (i64 j = j0; j <= j1; ++j) {
+            const i64 top = ay.dotStart(j), bottom = ay.dotEnd(j);
+            if (top >= bottom)
                 continue;
-            i64 end = i;
-            while (end + 1 <= i1 && g.layout.dot(dots, unsigned(end + 1), unsigned(j)))
-                ++end;
-            const i64 runLeft = ax.dotStart(i), runRight = ax.dotEnd(end);
-            fill(runLeft, top, runRight, top + 1, kOutline);
-            fill(runLeft, std::max(top + 1, bottom - 1), runRight, bottom, kOutline);
-            for (i64 k = i; k <= end; ++k) {
-                const i64 left = ax.dotStart(k), right = ax.dotEnd(k);
-                if (left >= right)
+            for (i64 i = i0; i <= i1; ++i) {
+                if (!g.layout.dot(dots, unsigned(i), unsigned(j)))
                     continue;
-                fill(left, top + 1, left + 1, bottom - 1, kOutline);
-                if (right - 1 > left)
-                    fill(right - 1, top + 1, right, bottom - 1, kOutline);
-                fill(left + 1, top + 1, right - 1, bottom - 1, kDotColour);
+                i64 end = i;
+                while (end + 1 <= i1 && g.layout.dot(dots, unsigned(end + 1), unsigned(j)))
+                    ++end;
+                if (outlines) {
+                    const i64 runLeft = ax.dotStart(i), runRight = ax.dotEnd(end);
+                    fill(runLeft, top, runRight, top + 1, kOutline);
+                    fill(runLeft, std::max(top + 1, bottom - 1), runRight, bottom, kOutline);
+                }
+                for (i64 k = i; k <= end; ++k) {
+                    const i64 left = ax.dotStart(k), right = ax.dotEnd(k);
+                    if (left >= right)
+                        continue;
+                    if (!outlines) {
+                        fill(left + 1, top + 1, right - 1, bottom - 1, kDotColour);
+                        continue;
+                    }
+                    fill(left, top + 1, left + 1, bottom - 1, kOutline);
+                    if (right - 1 > left)
+                        fill(right - 1, top + 1, right, bottom - 1, kOutline);
+                }
+                i = end;
             }
-            i = end;
         }
     }
 }
