@@ -107,6 +107,8 @@ std::string parse(int argc, char** argv, Options& o)
         if (eq != std::string::npos) {
             value = arg.substr(eq + 1);
             arg.resize(eq);
+            if (arg == "--reverse" || arg == "--batch" || arg == "--help")
+                return "option " + arg + " takes no value";
         } else if (i + 1 < argc) {
             value = argv[++i];
         } else {

@@ -130,6 +130,7 @@ void CliGenerateTest::badOptionsExitTwoWithUsage_data()
     QTest::newRow("pixel size") << QStringList{"--font-px", "0", "x"} << "--font-px wants";
     QTest::newRow("font") << QStringList{"--font", "No Such Family 42", "x"} << "unknown font family";
     QTest::newRow("unknown") << QStringList{"--colour", "x"} << "unknown option --colour";
+    QTest::newRow("flag with value") << QStringList{"--reverse=yes", "x"} << "option --reverse takes no value";
     QTest::newRow("missing value") << QStringList{"x", "--dir"} << "option --dir needs a value";
     QTest::newRow("two texts") << QStringList{"x", "y"} << "more than one TEXT";
     QTest::newRow("text and file") << QStringList{"x", "--text-file", "f"} << "give either TEXT or --text-file";
