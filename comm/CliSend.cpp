@@ -4,14 +4,15 @@
 #include "comm/CCommPort.h"
 #include "comm/SendPlan.h"
 #include "comm/SerialLine.h"
+#include "comm/UniqueFd.h"
+
+#include <fcntl.h>
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,6 +129,31 @@ std::string openFailure(const Options& o, int error)
     }
 }
 
+// Reads all of `path` into `out`. Returns 0 or the errno that stopped it: a file that
+// cannot be read to its end (a directory, an I/O error) is never sent in part.
+int readWholeFile(const std::string& path, std::vector<std::uint8_t>& out)
+{
+    int raw;
+    while ((raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
+    if (raw < 0)
+        return errno;
+    const UniqueFd fd(raw);
+    out.clear();
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n > 0) {
+            out.insert(out.end(), chunk, chunk + n);
+            continue;
+        }
+        if (n == 0)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
 } // namespace
 
 int runCliSend(int argc, char** argv)
@@ -136,12 +162,9 @@ int runCliSend(int argc, char** argv)
     if (auto status = parse(argc, argv, o))
         return *status;
 
-    std::ifstream in(o.file, std::ios::binary);
     std::vector<std::uint8_t> data;
-    if (in)
-        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        fail("cannot read " + o.file + ": " + std::strerror(errno));
+    if (int error = readWholeFile(o.file, data)) {
+        fail("cannot read " + o.file + ": " + std::strerror(error));
         return 1;
     }
     if (data.empty()) {

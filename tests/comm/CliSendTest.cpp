@@ -93,6 +93,9 @@ TEST_F(CliSend, FailuresGiveOneClearLine)
 
     EXPECT_EQ(run({path("missing.bin"), "--com", "7"}, err), 1);
     EXPECT_EQ(err, "korvane-cli send: cannot read " + path("missing.bin") + ": No such file or directory\n");
+    // Opens, but cannot be read to its end: nothing is sent, and nothing crashes.
+    EXPECT_EQ(run({m_dir, "--com", "7"}, err), 1);
+    EXPECT_EQ(err, "korvane-cli send: cannot read " + m_dir + ": Is a directory\n");
 
     PtyPair pty(kPort);
     const int held = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
