@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 
 namespace {
@@ -21,6 +22,36 @@ const char* const kBauds[] = {"300", "600", "1200", "2400", "4800", "9600",
 const char* const kDataBits[] = {"5", "6", "7", "8"};
 const char* const kParities[] = {"NONE", "EVEN", "ODD"};
 const char* const kStopBits[] = {"1", "2"};
+
+// The text field of a port setting list. A combo box selects the item spelled like the
+// typed text when the field is left or Enter is pressed, and reports that like a pick; a
+// typed text must never change a setting, so the field tells when such a commit is running.
+class TypedField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    bool committing() const { return m_committing; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QScopedValueRollback guard(m_committing, true);
+        QLineEdit::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        const QScopedValueRollback guard(m_committing, true);
+        QLineEdit::focusOutEvent(event);
+    }
+
+private:
+    bool m_committing = false;
+};
+
+bool committingTypedText(const QComboBox* combo)
+{
+    const auto* field = dynamic_cast<const TypedField*>(combo->lineEdit());
+    return field && field->committing();
+}
 
 template <std::size_t N>
 void fill(QComboBox* combo, const char* const (&items)[N])
@@ -69,6 +100,7 @@ CPortConfigDlg::CPortConfigDlg(QWidget* parent) : QDialog(parent)
     auto makeCombo = [&](int id, int y, int listHeight) {
         auto* combo = new QComboBox(this);
         combo->setEditable(true);  // the text field takes typing, which is never applied
+        combo->setLineEdit(new TypedField(combo));
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setObjectName(QString::number(id));
         combo->setGeometry(dlu.x(63), dlu.y(y), dlu.x(39), combo->sizeHint().height());
@@ -92,11 +124,17 @@ CPortConfigDlg::CPortConfigDlg(QWidget* parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &CPortConfigDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CPortConfigDlg::reject);
 
-    connect(m_port, &QComboBox::activated, this, &CPortConfigDlg::OnPortPicked);
-    connect(m_baud, &QComboBox::activated, this, &CPortConfigDlg::OnBaudPicked);
-    connect(m_dataBits, &QComboBox::activated, this, &CPortConfigDlg::OnDataBitsPicked);
-    connect(m_parity, &QComboBox::activated, this, &CPortConfigDlg::OnParityPicked);
-    connect(m_stopBits, &QComboBox::activated, this, &CPortConfigDlg::OnStopBitsPicked);
+    auto onPick = [this](QComboBox* combo, void (CPortConfigDlg::*handler)(int)) {
+        connect(combo, &QComboBox::activated, this, [this, combo, handler](int index) {
+            if (!committingTypedText(combo))
+                (this->*handler)(index);
+        });
+    };
+    onPick(m_port, &CPortConfigDlg::OnPortPicked);
+    onPick(m_baud, &CPortConfigDlg::OnBaudPicked);
+    onPick(m_dataBits, &CPortConfigDlg::OnDataBitsPicked);
+    onPick(m_parity, &CPortConfigDlg::OnParityPicked);
+    onPick(m_stopBits, &CPortConfigDlg::OnStopBitsPicked);
 }
 
 QComboBox* CPortConfigDlg::combo(int id) const

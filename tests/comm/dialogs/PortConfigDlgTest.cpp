@@ -7,6 +7,8 @@
 #include "kit/MessageBox.h"
 
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -154,6 +156,33 @@ private slots:
         QCOMPARE(m_frame.portSyncs, 1);
         QCOMPARE(g_portSettings.m_portNumber, 4);
         QVERIFY(!theCommPort().IsOpen());
+        dlg.reject();
+    }
+
+    void typedTextIsNeverApplied()
+    {
+        DialogPty pty3(3);
+        CPortConfigDlg dlg;
+        dlg.open();
+        for (const auto& [id, text] : {std::pair{1001, "COM3"}, std::pair{1004, "19200"}}) {
+            QComboBox* combo = dlg.combo(id);
+            combo->lineEdit()->clear();
+            QTest::keyClicks(combo->lineEdit(), QString::fromLatin1(text));
+            QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+            QTest::keyClick(combo->lineEdit(), Qt::Key_Tab);
+        }
+        QVERIFY(m_frame.status.isEmpty());
+        QCOMPARE(g_portSettings.m_portNumber, 1);
+        QCOMPARE(g_portSettings.m_baudRate, 9600);
+
+        // Picking from the list still applies.
+        QComboBox* port = dlg.combo(1001);
+        port->showPopup();
+        QTRY_VERIFY_WITH_TIMEOUT(port->view()->isVisible(), 5000);
+        port->view()->setCurrentIndex(port->model()->index(2, 0));
+        QTest::keyClick(port->view(), Qt::Key_Return);
+        QCOMPARE(m_frame.status, QStringList({"STATUS:COM3 OPEN,9600,N,8,1"}));
+        QCOMPARE(g_portSettings.m_portNumber, 3);
         dlg.reject();
     }
 
