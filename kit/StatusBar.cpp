@@ -63,6 +63,11 @@ QRect StatusBar::paneRect(int pane) const
     return QRect(left, 0, std::max(0, m_rightEdges[pane] - left), height());
 }
 
+int StatusBar::spanForText(const QString& text) const
+{
+    return fontMetrics().horizontalAdvance(text) + kTextPad + kPaneGap;
+}
+
 void StatusBar::sizeOwnParts()
 {
     const int n = int(m_indicators.size());

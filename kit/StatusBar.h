@@ -29,6 +29,9 @@ public:
     // Right edges of the panes, from the left of the bar.
     void setParts(const QList<int>& rightEdges);
     QRect paneRect(int pane) const;
+    // How far a plain pane's right edge must lie from the one before it to show `text`
+    // whole at the bar's font.
+    int spanForText(const QString& text) const;
 
     static QString idleText() { return QStringLiteral("Ready"); }
 

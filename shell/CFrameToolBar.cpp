@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace {
 constexpr int kImageSize = 16;
 } // namespace
@@ -106,10 +108,18 @@ QComboBox* CFrameToolBar::makeCombo(int id, int width, const QStringList& items,
     combo->setEditable(true);
     // Typing into the field never adds an item or chooses one: only the list does.
     combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setFixedWidth(width);
     combo->addItems(items);
+    // The given width is a floor: at this toolkit's fonts and frames "115200" would not fit
+    // in 60 pixels, and the field would show only its tail.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->setFixedWidth(std::max(width, combo->sizeHint().width()));
     combo->setMaxVisibleItems(int(items.size()));
     combo->setCurrentIndex(selected);
+    // A chosen text shows from its first character, not scrolled to its end.
+    const auto showStart = [combo] { combo->lineEdit()->setCursorPosition(0); };
+    showStart();
+    connect(combo, &QComboBox::currentIndexChanged, combo, showStart);
+    connect(combo, &QComboBox::activated, combo, showStart);
     combo->lineEdit()->installEventFilter(this);
     addWidget(combo);
     return combo;

@@ -35,9 +35,29 @@ std::span<const CommandEntry<CMatrixToolApp>> CMatrixToolApp::commandTable()
     return table;
 }
 
-QList<int> CMatrixToolApp::statusPartsFor(int width)
+QList<int> CMatrixToolApp::statusPartsFor(int width, int portPaneWidth)
 {
-    return {width - 372, width - 172, width - 112, width - 80, width - 48, width - 16};
+    return {width - 172 - portPaneWidth, width - 172, width - 112, width - 80, width - 48,
+            width - 16};
+}
+
+int CMatrixToolApp::portPaneWidth(const kit::StatusBar& status)
+{
+    // The widest state text: a closed port at the longest baud rate, over every port and
+    // parity letter.
+    int widest = 200;
+    PortSettings s;
+    s.m_baudRate = 115200;
+    s.m_stopBits = 2;
+    for (int port = 1; port <= 4; ++port) {
+        for (char parity : {'N', 'E', 'O'}) {
+            s.m_portNumber = port;
+            s.m_parity = parity;
+            for (bool open : {false, true})
+                widest = std::max(widest, status.spanForText(PortStatusText(s, open)));
+        }
+    }
+    return widest;
 }
 
 bool CMatrixToolApp::CreateFrame()
@@ -70,7 +90,7 @@ bool CMatrixToolApp::InitInstance(const QStringList& arguments)
     m_frame->repaint();
 
     kit::StatusBar* status = m_frame->statusPanes();
-    status->setParts(statusPartsFor(status->width()));
+    status->setParts(statusPartsFor(status->width(), portPaneWidth(*status)));
 
     ApplyPortSettings(nullptr, false);
     return true;

@@ -11,6 +11,9 @@
 class CMainFrame;
 class QPrinter;
 class CTestDoc;
+namespace kit {
+class StatusBar;
+}
 
 // The application: starts the program (document, main frame, status bar layout, the serial
 // port with its default settings) and answers the commands that belong to the whole program.
@@ -40,8 +43,12 @@ public:
     // Opens `path` into the document (after the save question); false when it could not.
     bool OpenDocumentFile(const QString& path);
 
-    // The status bar's pane edges at start for a bar `width` pixels wide.
-    static QList<int> statusPartsFor(int width);
+    // The status bar's pane edges at start for a bar `width` pixels wide, with the port
+    // state pane `portPaneWidth` wide: the panes right of it keep their fixed edges and pane 0
+    // gives up what the port pane needs beyond its usual 200 pixels.
+    static QList<int> statusPartsFor(int width, int portPaneWidth = 200);
+    // The width the port state pane of `status` needs for its longest text, 200 at least.
+    static int portPaneWidth(const kit::StatusBar& status);
 
 private:
     bool CreateFrame();

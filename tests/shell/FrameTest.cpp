@@ -14,6 +14,7 @@
 #include "views/CTestView.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 
@@ -78,9 +79,13 @@ private slots:
 
         kit::StatusBar* status = frame->statusPanes();
         const int sw = status->width();
-        const QList<int> edges = {sw - 372, sw - 172, sw - 112, sw - 80, sw - 48, sw - 16};
-        for (int i = 0; i < 6; ++i)
-            QCOMPARE(status->paneRect(i).right() + 1, edges[i]);
+        const QList<int> edges = {sw - 172, sw - 112, sw - 80, sw - 48, sw - 16};
+        for (int i = 1; i < 6; ++i)
+            QCOMPARE(status->paneRect(i).right() + 1, edges[i - 1]);
+        // The port pane is 200 pixels wide at least, and wide enough for its longest text.
+        QVERIFY(status->paneRect(0).right() + 1 <= sw - 372);
+        const int textRoom = status->paneRect(1).width() - 6;
+        QVERIFY(textRoom >= status->fontMetrics().horizontalAdvance("STATUS:COM1 CLOSED,115200,N,8,1"));
         QCOMPARE(status->paneText(2), QString());
         // The offscreen platform reports no lock keys.
         for (int pane : {3, 4, 5})
@@ -226,6 +231,29 @@ private slots:
         for (const kit::MessageRecord& m : program->messages) {
             QCOMPARE(m.text, QString("没有发现此串口或被占用"));
             QCOMPARE(m.title, QString("警告"));
+        }
+        g_portSettings = saved;
+    }
+
+    void toolBarBoxesShowEveryChoiceWhole()
+    {
+        const struct {
+            QComboBox* box;
+            int width;
+        } boxes[] = {{frame->toolBar()->m_sizeCombo, 90},
+                     {frame->toolBar()->m_portCombo, 65},
+                     {frame->toolBar()->m_baudCombo, 60}};
+        const PortSettings saved = g_portSettings;
+        for (const auto& b : boxes) {
+            QVERIFY(b.box->width() >= b.width);
+            QLineEdit* field = b.box->lineEdit();
+            for (int i = 0; i < b.box->count(); ++i) {
+                choose(b.box, b.box->itemText(i));
+                QCOMPARE(field->cursorPosition(), 0);
+                // A frameless field keeps 2 pixels free on either side of its text.
+                QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) <= field->width() - 4,
+                         qPrintable(field->text()));
+            }
         }
         g_portSettings = saved;
     }
