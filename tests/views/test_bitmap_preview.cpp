@@ -46,7 +46,7 @@ private slots:
         QImage icon(16, 16, QImage::Format_ARGB32);
         icon.fill(Qt::green);
         QVERIFY(icon.save(path("app.ico"), "ICO"));
-        writeBytes(path("damaged.bmp"), QByteArray("BM\x10\x00\x00\x00garbage", 15));
+        writeBytes(path("damaged.bmp"), QByteArray("BM\x10\x00\x00\x00garbage", 13));
         QImage png(16, 16, QImage::Format_RGB32);
         png.fill(Qt::green);
         QVERIFY(png.save(path("renamed.bmp"), "PNG"));
