@@ -110,9 +110,6 @@ bool CCommPort::OpenPort(QObject* owner, unsigned portNumber, unsigned baudRate,
     m_eventMask = eventMask;
     m_writeBufferSize = writeBufferSize;
 
-    if (m_wroteBytes.exchange(false))
-        m_writtenDevices.insert(m_devicePath);
-
     std::optional<PortFailure> failure;
     {
         std::lock_guard lock(m_portLock);
@@ -138,11 +135,12 @@ bool CCommPort::OpenPort(QObject* owner, unsigned portNumber, unsigned baudRate,
         } else if (int error = m_hPort.holdRtsOn()) {
             failure = PortFailure{"ioctl(TIOCMBIS)", error, portNumber};
         }
-        // A device this engine has never written to holds nothing of ours in its transmit
-        // queue, so that queue is dropped too. Once we have written to it, what is queued
-        // may be the end of our own transfer: a pseudo-terminal keeps it in the reader's
-        // buffer until read, and dropping it there throws it away.
-        m_hPort.purge(m_writtenDevices.count(m_devicePath) ? TCIFLUSH : TCIOFLUSH);
+        // Unread input is dropped; pending output is not. A serial driver drains or drops
+        // its output queue when the previous holder closes the device, so at open the only
+        // output still pending is a pseudo-terminal's: bytes an earlier transfer (ours, or
+        // an earlier run's) wrote and the reader has not read yet. Dropping them would cut
+        // the end off a transfer that was reported complete.
+        m_hPort.purge(TCIFLUSH);
     }
     // Shown after the lock is released: the box runs an event loop, and a timer in it may
     // open the port again.
@@ -165,7 +163,7 @@ bool CCommPort::StartWatcher()
 
     // The watcher starts from an empty input queue. Done here rather than on the new
     // thread, so bytes that arrive once StartWatcher() has returned are never thrown away.
-    // The transmit queue is left as OpenPort() left it: nothing has been written since.
+    // Pending output is kept, as OpenPort() keeps it.
     {
         std::lock_guard lock(m_portLock);
         m_hPort.purge(TCIFLUSH);
@@ -315,8 +313,6 @@ CCommPort::Pass CCommPort::WriteStaged()
             + std::chrono::milliseconds(std::int64_t(m_timeouts.writeTotalMultiplierMs) * m_outgoing.size());
         result = m_hPort.writeAll(m_outgoing.data(), m_outgoing.size(), deadline, m_stopEvent.fd());
     }
-    if (result.written > 0)
-        m_wroteBytes = true;
     if (m_writeObserver)
         m_writeObserver(m_outgoing.size(), result.written);
     if (result.stopped)

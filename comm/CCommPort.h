@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,7 +60,7 @@ public:
     CCommPort& operator=(const CCommPort&) = delete;
 
     // Stops the watcher, closes whatever was open, and opens COM`portNumber` with the given
-    // settings (RTS on, input purged; output too on a device not written to before). True when the device was opened, also when a
+    // settings (RTS on, unread input dropped). True when the device was opened, also when a
     // configuration step failed and was reported; false when it cannot be opened (missing,
     // no permission, in use), and then no port is open. LastOpenError() tells why.
     bool OpenPort(QObject* owner, unsigned portNumber, unsigned baudRate, char parity,
@@ -137,8 +136,6 @@ private:
     CPortRelay* m_relay = nullptr;  // lives on the user-interface thread
 
     std::string m_devicePath;
-    std::atomic<bool> m_wroteBytes{false};   // the watcher wrote to m_devicePath
-    std::set<std::string> m_writtenDevices;  // devices written to in this run; caller thread
     int m_lastOpenError = 0;
     FailureReporter m_reporter;
     WriteObserver m_writeObserver;

@@ -229,27 +229,33 @@ TEST(CommPort, ReopenWhileWatchingStopsTheWatcherFirst)
     EXPECT_EQ(std::string(received.begin(), received.end()), text);
 }
 
-// The send dialog reopens the port a few seconds after a transfer, and any setting change
-// reopens it too: a reader that has not caught up yet must still get the whole transfer.
-TEST(CommPort, ReopeningKeepsBytesThePeerHasNotReadYet)
+// The send dialog reopens the port a few seconds after a transfer, any setting change
+// reopens it, and the command line may run again at once: a reader that has not caught up
+// yet must still get the whole transfer.
+TEST(CommPort, OpeningKeepsBytesThePeerHasNotReadYet)
 {
-    PtyPair pty(kPort);
-    CCommPort port;
-    Reports reports;
-    port.SetFailureReporter(reports.reporter());
-    const auto data = patternBytes(6 * 1024);  // more than the peer's line buffer takes
-    BlockSend send(port, data);
-    ASSERT_TRUE(openWatching(port, &send));
-    send.start();
-    ASSERT_TRUE(pumpUntil([&] { return send.done(); }));
-    ASSERT_TRUE(send.ok());
-    Recorder owner;
-    ASSERT_TRUE(openWatching(port, &owner, 512));
-    ASSERT_TRUE(port.OpenPort(&owner, kPort, 19200, 'N', 8, 1, kStandardPortEvents, 512));
-    PeerReader reader(pty.master());
-    EXPECT_TRUE(reader.waitFor(data.size(), 5s));
-    EXPECT_TRUE(reader.bytes() == data);
-    EXPECT_TRUE(reports.list.empty());
+    for (const bool sameEngine : {true, false}) {
+        SCOPED_TRACE(sameEngine ? "reopened by the same engine" : "opened by another engine");
+        PtyPair pty(kPort);
+        auto port = std::make_unique<CCommPort>();
+        Reports reports;
+        port->SetFailureReporter(reports.reporter());
+        const auto data = patternBytes(6 * 1024);  // more than the peer's line buffer takes
+        BlockSend send(*port, data);
+        ASSERT_TRUE(openWatching(*port, &send));
+        send.start();
+        ASSERT_TRUE(pumpUntil([&] { return send.done(); }));
+        ASSERT_TRUE(send.ok());
+        if (!sameEngine)
+            port = std::make_unique<CCommPort>();
+        Recorder owner;
+        ASSERT_TRUE(openWatching(*port, &owner, 512));
+        ASSERT_TRUE(port->OpenPort(&owner, kPort, 19200, 'N', 8, 1, kStandardPortEvents, 512));
+        PeerReader reader(pty.master());
+        EXPECT_TRUE(reader.waitFor(data.size(), 5s));
+        EXPECT_TRUE(reader.bytes() == data);
+        EXPECT_TRUE(reports.list.empty());
+    }
 }
 
 TEST(CommPort, MissingPortLeavesNoPortOpen)
