@@ -232,7 +232,9 @@ void CCommPort::WatcherProc()
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            ReportFromWatcher("poll()", errno);
+            // The watcher cannot go on without its wait: end it the way a lost device
+            // does, so an owner pacing a transfer is told instead of waiting for ever.
+            DeviceLost("poll()", errno);
             break;
         }
         if (waitSet[0].revents)
