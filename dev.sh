@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-zenhei fonts-unifont unifont
 )
-[ "$mode" = test ] && packages+=(socat xvfb xauth as31)
+[ "$mode" = test ] && packages+=(as31)
 
 missing=()
 for p in "${packages[@]}"; do
