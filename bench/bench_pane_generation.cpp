@@ -20,7 +20,7 @@
 namespace {
 
 // The main frame's part in generation: relay the refresh to the data pane.
-class Host : public QWidget, public FrameServices {
+class Host : public QWidget, public FrameServicesStub {
 public:
     Host(QSize textPaneSize)
     {
@@ -39,19 +39,12 @@ public:
             data->FormatDataText();
         return 1;
     }
-    void setStatusPaneText(int, const QString&) override {}
-    void setMessageText(const QString&) override {}
-    bool toggleDataPane() override { return true; }
-    void updateAllViews(QWidget*) override {}
-    void syncPortCombo() override {}
-    void syncBaudCombo() override {}
-    void setDocumentModified() override {}
 
     CPreviewPane* text;
     CFolderListView* data;
 };
 
-// Arg 0: 0 writes to /tmp (a disk here: the files' fsync waits for it), 1 to /dev/shm.
+// Arg 0: 0 writes to /tmp (a disk here), 1 to /dev/shm (memory).
 std::filesystem::path scratchDir(bool inMemory)
 {
     std::string pattern = inMemory ? "/dev/shm/korvane-bench-pane-XXXXXX" : "/tmp/korvane-bench-pane-XXXXXX";

@@ -34,3 +34,18 @@ public:
     static void setMain(FrameServices* frame);
     static FrameServices* main();
 };
+
+// A frame that accepts every request and does nothing with it: the base of the stand-in
+// frames that tests and benchmarks put around a pane or a dialog, which override only the
+// requests they watch.
+class FrameServicesStub : public FrameServices {
+public:
+    int refreshDotData(int) override { return 1; }
+    void setStatusPaneText(int, const QString&) override {}
+    void setMessageText(const QString&) override {}
+    bool toggleDataPane() override { return true; }
+    void updateAllViews(QWidget*) override {}
+    void syncPortCombo() override {}
+    void syncBaudCombo() override {}
+    void setDocumentModified() override {}
+};

@@ -9,16 +9,9 @@
 
 namespace {
 
-struct StatusFrame : FrameServices {
+struct StatusFrame : FrameServicesStub {
     std::vector<std::pair<int, QString>> panes;
-    int refreshDotData(int) override { return 1; }
     void setStatusPaneText(int pane, const QString& text) override { panes.emplace_back(pane, text); }
-    void setMessageText(const QString&) override {}
-    bool toggleDataPane() override { return true; }
-    void updateAllViews(QWidget*) override {}
-    void syncPortCombo() override {}
-    void syncBaudCombo() override {}
-    void setDocumentModified() override {}
 };
 
 struct Boxes {

@@ -17,7 +17,7 @@
 
 #include <optional>
 
-class PaneTestHost : public QWidget, public FrameServices {
+class PaneTestHost : public QWidget, public FrameServicesStub {
 public:
     explicit PaneTestHost(QSize textPaneSize = {640, 240})
     {
@@ -40,11 +40,8 @@ public:
         return 1;
     }
     void setStatusPaneText(int pane, const QString& t) override { status << QString::number(pane) + ":" + t; }
-    void setMessageText(const QString&) override {}
     bool toggleDataPane() override { return ++dataToggles % 2 == 0; }
     void updateAllViews(QWidget*) override { ++viewUpdates; }
-    void syncPortCombo() override {}
-    void syncBaudCombo() override {}
     void setDocumentModified() override { ++modified; }
 
     // Files into `dir`, the text pane in `font` (if given), the window shown and exposed.

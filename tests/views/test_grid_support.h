@@ -13,7 +13,7 @@
 
 #include <vector>
 
-class RecordingFrame : public QWidget, public FrameServices {
+class RecordingFrame : public QWidget, public FrameServicesStub {
 public:
     explicit RecordingFrame(GlyphWorkspace& ws, QSize client = QSize(600, 400))
         : view(new CTestView(ws, this))
@@ -34,10 +34,6 @@ public:
     }
     void setMessageText(const QString& text) override { message = text; }
     bool toggleDataPane() override { return dataPaneShown = !dataPaneShown; }
-    void updateAllViews(QWidget*) override {}
-    void syncPortCombo() override {}
-    void syncBaudCombo() override {}
-    void setDocumentModified() override {}
 
     CTestView* view;
     std::vector<int> refreshes;

@@ -15,22 +15,17 @@
 
 namespace {
 
-struct FakeFrame : FrameServices {
+struct FakeFrame : FrameServicesStub {
     QStringList status;
     int portSyncs = 0;
     int baudSyncs = 0;
-    int refreshDotData(int) override { return 1; }
     void setStatusPaneText(int pane, const QString& text) override
     {
         if (pane == 1)
             status.append(text);
     }
-    void setMessageText(const QString&) override {}
-    bool toggleDataPane() override { return true; }
-    void updateAllViews(QWidget*) override {}
     void syncPortCombo() override { ++portSyncs; }
     void syncBaudCombo() override { ++baudSyncs; }
-    void setDocumentModified() override {}
 };
 
 QStringList items(QComboBox* combo)
