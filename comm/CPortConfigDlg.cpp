@@ -3,6 +3,7 @@
 #include "comm/DialogUnits.h"
 #include "comm/PortSettings.h"
 #include "kit/FrameServices.h"
+#include "kit/PickOnlyComboBox.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopedValueRollback>
 #include <QShowEvent>
 
 namespace {
@@ -22,36 +22,6 @@ const char* const kBauds[] = {"300", "600", "1200", "2400", "4800", "9600",
 const char* const kDataBits[] = {"5", "6", "7", "8"};
 const char* const kParities[] = {"NONE", "EVEN", "ODD"};
 const char* const kStopBits[] = {"1", "2"};
-
-// The text field of a port setting list. A combo box selects the item spelled like the
-// typed text when the field is left or Enter is pressed, and reports that like a pick; a
-// typed text must never change a setting, so the field tells when such a commit is running.
-class TypedField : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-    bool committing() const { return m_committing; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const QScopedValueRollback guard(m_committing, true);
-        QLineEdit::keyPressEvent(event);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        const QScopedValueRollback guard(m_committing, true);
-        QLineEdit::focusOutEvent(event);
-    }
-
-private:
-    bool m_committing = false;
-};
-
-bool committingTypedText(const QComboBox* combo)
-{
-    const auto* field = dynamic_cast<const TypedField*>(combo->lineEdit());
-    return field && field->committing();
-}
 
 template <std::size_t N>
 void fill(QComboBox* combo, const char* const (&items)[N])
@@ -98,10 +68,7 @@ CPortConfigDlg::CPortConfigDlg(QWidget* parent) : QDialog(parent)
     dlu.place(new QLabel(QStringLiteral("停止位"), this), 0, 25, 104, 25, 8);
 
     auto makeCombo = [&](int id, int y, int listHeight) {
-        auto* combo = new QComboBox(this);
-        combo->setEditable(true);  // the text field takes typing, which is never applied
-        combo->setLineEdit(new TypedField(combo));
-        combo->setInsertPolicy(QComboBox::NoInsert);
+        auto* combo = new kit::PickOnlyComboBox(this);
         combo->setObjectName(QString::number(id));
         combo->setGeometry(dlu.x(63), dlu.y(y), dlu.x(39), combo->sizeHint().height());
         combo->setMaxVisibleItems(qMax(1, listHeight / 10));
@@ -125,10 +92,7 @@ CPortConfigDlg::CPortConfigDlg(QWidget* parent) : QDialog(parent)
     connect(cancel, &QPushButton::clicked, this, &CPortConfigDlg::reject);
 
     auto onPick = [this](QComboBox* combo, void (CPortConfigDlg::*handler)(int)) {
-        connect(combo, &QComboBox::activated, this, [this, combo, handler](int index) {
-            if (!committingTypedText(combo))
-                (this->*handler)(index);
-        });
+        connect(static_cast<kit::PickOnlyComboBox*>(combo), &kit::PickOnlyComboBox::picked, this, handler);
     };
     onPick(m_port, &CPortConfigDlg::OnPortPicked);
     onPick(m_baud, &CPortConfigDlg::OnBaudPicked);

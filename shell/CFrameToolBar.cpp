@@ -2,13 +2,13 @@
 
 #include "kit/CommandIds.h"
 #include "kit/CommandRouter.h"
+#include "kit/PickOnlyComboBox.h"
 #include "shell/CommandTable.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPixmap>
 
@@ -101,13 +101,11 @@ CFrameToolBar::CFrameToolBar(kit::CommandRouter& router, QWidget* parent)
     }
 }
 
-QComboBox* CFrameToolBar::makeCombo(int id, int width, const QStringList& items, int selected)
+kit::PickOnlyComboBox* CFrameToolBar::makeCombo(int id, int width, const QStringList& items, int selected)
 {
-    auto* combo = new QComboBox(this);
-    combo->setObjectName(QStringLiteral("combo%1").arg(id));
-    combo->setEditable(true);
     // Typing into the field never adds an item or chooses one: only the list does.
-    combo->setInsertPolicy(QComboBox::NoInsert);
+    auto* combo = new kit::PickOnlyComboBox(this);
+    combo->setObjectName(QStringLiteral("combo%1").arg(id));
     combo->addItems(items);
     // The given width is a floor: at this toolkit's fonts and frames "115200" would not fit
     // in 60 pixels, and the field would show only its tail.
@@ -120,21 +118,12 @@ QComboBox* CFrameToolBar::makeCombo(int id, int width, const QStringList& items,
     showStart();
     connect(combo, &QComboBox::currentIndexChanged, combo, showStart);
     connect(combo, &QComboBox::activated, combo, showStart);
-    combo->lineEdit()->installEventFilter(this);
     addWidget(combo);
     return combo;
 }
 
 bool CFrameToolBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (qobject_cast<QLineEdit*>(watched)) {
-        // Enter in a box's text field would otherwise choose the item that matches the text.
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            return key == Qt::Key_Return || key == Qt::Key_Enter;
-        }
-        return false;
-    }
     if (event->type() == QEvent::ToolTip)
         return true;
     return QToolBar::eventFilter(watched, event);

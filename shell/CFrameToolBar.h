@@ -1,9 +1,10 @@
 #pragma once
 
+#include "kit/PickOnlyComboBox.h"
+
 #include <QStringList>
 #include <QToolBar>
 
-class QComboBox;
 namespace kit {
 class CommandRouter;
 }
@@ -23,13 +24,13 @@ public:
     // The button images, 16 x 16 each, cut from the tool bar strip (blank where it has none).
     static QIcon buttonImage(int index);
 
-    QComboBox* m_sizeCombo = nullptr;
-    QComboBox* m_portCombo = nullptr;
-    QComboBox* m_baudCombo = nullptr;
+    kit::PickOnlyComboBox* m_sizeCombo = nullptr;
+    kit::PickOnlyComboBox* m_portCombo = nullptr;
+    kit::PickOnlyComboBox* m_baudCombo = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QComboBox* makeCombo(int id, int width, const QStringList& items, int selected);
+    kit::PickOnlyComboBox* makeCombo(int id, int width, const QStringList& items, int selected);
 };

@@ -7,6 +7,7 @@
 #include "kit/LockKeys.h"
 #include "kit/StatusBar.h"
 #include "shell/CFrameToolBar.h"
+#include "kit/PickOnlyComboBox.h"
 #include "shell/CTestDoc.h"
 #include "shell/CommandTable.h"
 #include "views/CContainerView.h"
@@ -174,9 +175,9 @@ bool CMainFrame::CreateBars()
     if (!m_sizeCombo || !m_portCombo || !m_baudCombo)
         return false;
     // "Choosing" is picking from the list (or stepping with the arrow keys), never typing.
-    connect(m_sizeCombo, &QComboBox::activated, this, &CMainFrame::OnDotSizeSelected);
-    connect(m_portCombo, &QComboBox::activated, this, &CMainFrame::OnPortSelected);
-    connect(m_baudCombo, &QComboBox::activated, this, &CMainFrame::OnBaudSelected);
+    connect(m_wndToolBar->m_sizeCombo, &kit::PickOnlyComboBox::picked, this, &CMainFrame::OnDotSizeSelected);
+    connect(m_wndToolBar->m_portCombo, &kit::PickOnlyComboBox::picked, this, &CMainFrame::OnPortSelected);
+    connect(m_wndToolBar->m_baudCombo, &kit::PickOnlyComboBox::picked, this, &CMainFrame::OnBaudSelected);
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
 
     m_wndStatusBar = new kit::StatusBar(this);

@@ -122,9 +122,6 @@ private:
     QList<QIcon> m_smallIcons;
     bool m_textPaneShown = true;
     bool m_dataPaneShown = true;
-    // Port events the tool bar's boxes ask for when they reopen the port: received
-    // characters, the event character, transmit buffer empty.
-    quint32 m_portEventMask = 7;
 
     kit::CommandRouter m_router;
     CTestDoc* m_document;
