@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 
 CFolderListView::CFolderListView(QWidget* parent)
-    : QPlainTextEdit(parent)
+    : PlainTextPane(parent)
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     viewport()->setMouseTracking(true);

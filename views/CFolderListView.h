@@ -1,15 +1,15 @@
 #pragma once
 
 #include "kit/CommandTarget.h"
+#include "views/PlainTextPane.h"
 #include "views/TextPaneCommands.h"
 
-#include <QPlainTextEdit>
 
 #include <span>
 
 // The data pane: the current character's bytes as A51 or C51 source text. The user may
 // select, copy and edit it; nothing reads it back, and every refresh formats it anew.
-class CFolderListView : public QPlainTextEdit,
+class CFolderListView : public PlainTextPane,
                         public CommandMap<CFolderListView>,
                         public TextPaneCommands<CFolderListView> {
     Q_OBJECT

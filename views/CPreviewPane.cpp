@@ -36,7 +36,7 @@ CPreviewPane::TextFileOpener& textFileOpener()
 } // namespace
 
 CPreviewPane::CPreviewPane(QWidget* parent)
-    : QPlainTextEdit(parent)
+    : PlainTextPane(parent)
 {
     auto* doc = new QTextDocument(this);
     doc->setDocumentLayout(new FixedPitchLayout(doc));

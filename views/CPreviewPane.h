@@ -4,11 +4,11 @@
 #include "core/Gbk.h"
 #include "core/Generation.h"
 #include "kit/CommandTarget.h"
+#include "views/PlainTextPane.h"
 #include "views/TextPaneCommands.h"
 
 #include <QFont>
 #include <QImage>
-#include <QPlainTextEdit>
 
 #include <filesystem>
 #include <functional>
@@ -37,7 +37,7 @@ struct PaneBatchResult {
 // The pane is drawn the way generation reads it: no document margin and no frame, so the
 // text starts at the viewport's top left corner; display lines exactly one cell height
 // apart; no antialiasing. Long lines wrap at the right edge.
-class CPreviewPane : public QPlainTextEdit,
+class CPreviewPane : public PlainTextPane,
                      public CommandMap<CPreviewPane>,
                      public TextPaneCommands<CPreviewPane> {
     Q_OBJECT
