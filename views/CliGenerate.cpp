@@ -4,6 +4,7 @@
 #include "core/Gbk.h"
 #include "core/Generation.h"
 #include "core/GlyphWorkspace.h"
+#include "core/ReadFile.h"
 #include "views/CPreviewPane.h"
 #include "views/PaneCapture.h"
 
@@ -16,8 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -175,21 +174,6 @@ QSize displaySizeFor(const QString& text, const std::string& gbkText, const QFon
     return {int(std::min(w, 16'000'000LL)), int(std::min(bottom, 16'000'000LL))};
 }
 
-bool readFile(const std::string& path, std::string& out, std::string& error)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int runCliGenerate(int argc, char** argv)
@@ -204,8 +188,7 @@ int runCliGenerate(int argc, char** argv)
 
     std::string utf8 = o.text.value_or(std::string());
     if (o.textFile) {
-        std::string error;
-        if (!readFile(*o.textFile, utf8, error))
+        if (const std::string error = readWholeFile(*o.textFile, utf8); !error.empty())
             return fail(ExitUsage, error);
         // Editors on Windows start UTF-8 files with a byte order mark; it is no character.
         if (utf8.starts_with("\xEF\xBB\xBF"))

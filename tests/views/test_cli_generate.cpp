@@ -135,6 +135,8 @@ void CliGenerateTest::badOptionsExitTwoWithUsage_data()
     QTest::newRow("two texts") << QStringList{"x", "y"} << "more than one TEXT";
     QTest::newRow("text and file") << QStringList{"x", "--text-file", "f"} << "give either TEXT or --text-file";
     QTest::newRow("unreadable file") << QStringList{"--text-file", "/nonexistent/t.txt"} << "cannot read '/nonexistent/t.txt'";
+    QTest::newRow("directory") << QStringList{"--text-file", "/tmp"} << "cannot read '/tmp': Is a directory";
+    QTest::newRow("read fails") << QStringList{"--text-file", "/proc/self/mem"} << "cannot read '/proc/self/mem': Input/output error";
 }
 
 void CliGenerateTest::badOptionsExitTwoWithUsage()
