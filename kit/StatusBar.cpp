@@ -30,8 +30,8 @@ void StatusBar::setIndicators(const QStringList& indicators)
     m_texts = QStringList(indicators.size());
     if (!m_texts.isEmpty())
         m_texts[0] = idleText();
-    m_partsWidth = -1;
-    sizeOwnParts();
+    m_rightOffsets.clear();
+    layOutPanes();
     update();
 }
 
@@ -50,8 +50,25 @@ QString StatusBar::paneText(int pane) const
 
 void StatusBar::setParts(const QList<int>& rightEdges)
 {
-    m_rightEdges = rightEdges;
-    m_partsWidth = width();
+    m_rightOffsets.clear();
+    for (int edge : rightEdges)
+        m_rightOffsets.append(width() - edge);
+    layOutPanes();
+}
+
+void StatusBar::layOutPanes()
+{
+    if (m_rightOffsets.isEmpty()) {
+        sizeOwnParts();
+    } else {
+        // A bar narrower than the fixed panes squeezes them from the left, never below 0.
+        m_rightEdges.clear();
+        int previous = 0;
+        for (int offset : m_rightOffsets) {
+            previous = std::max(previous, width() - offset);
+            m_rightEdges.append(previous);
+        }
+    }
     update();
 }
 
@@ -94,8 +111,13 @@ void StatusBar::sizeOwnParts()
 void StatusBar::resizeEvent(QResizeEvent* event)
 {
     QStatusBar::resizeEvent(event);
-    if (m_partsWidth != width())
-        sizeOwnParts();
+    layOutPanes();
+}
+
+void StatusBar::showEvent(QShowEvent* event)
+{
+    QStatusBar::showEvent(event);
+    layOutPanes();
 }
 
 QSize StatusBar::sizeHint() const

@@ -9,10 +9,14 @@ namespace kit {
 // A status bar of separate panes, each with a text set by index. Pane 0 shows the prompts
 // of menu items and tool bar buttons ("Ready" when there is none).
 //
-// Widths: setParts() fixes every pane's right edge; they hold until the bar's width changes.
-// From then on the bar sizes itself: pane 0 stretches, the plain panes after it take a
-// quarter of the screen width each, and indicator panes (those given an indicator text) the
-// width of that text.
+// Widths: until setParts() is called the bar sizes itself: pane 0 stretches, the plain panes
+// after it take a quarter of the screen width each, and indicator panes (those given an
+// indicator text) the width of that text. setParts() fixes every pane's right edge at the
+// bar's present width; the panes then stay that far from the bar's right end, and pane 0
+// takes up the difference, at every width the bar is shown or resized to. The window manager
+// may resize the window several times during start-up (maximised, then restored), so the
+// edges are laid out again on every resize and show, never only on a change from a
+// remembered width.
 class StatusBar : public QStatusBar {
     Q_OBJECT
 public:
@@ -41,14 +45,16 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void layOutPanes();
     void sizeOwnParts();
 
     QStringList m_indicators;
     QStringList m_texts;
     QList<int> m_rightEdges;
-    int m_partsWidth = -1; // bar width when setParts() fixed the edges
+    QList<int> m_rightOffsets; // from setParts(): each edge's distance from the bar's right end
 };
 
 } // namespace kit

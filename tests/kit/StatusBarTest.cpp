@@ -5,7 +5,7 @@
 class StatusBarTest : public QObject {
     Q_OBJECT
 private slots:
-    void fixedPartsHoldUntilTheWidthChanges()
+    void fixedPartsFollowEveryWidth()
     {
         kit::StatusBar bar;
         bar.setIndicators({{}, {}, {}, "CAP", "NUM", "SCRL"});
@@ -16,11 +16,20 @@ private slots:
         QCOMPARE(bar.paneRect(5).right() + 1, 984);
         QVERIFY(bar.paneRect(1).left() > 628);
 
-        // Laid out again at another width: pane 0 stretches, the indicators are narrow.
-        bar.resize(1200, 24);
-        QCOMPARE(bar.paneRect(5).right() + 1, 1200);
-        QVERIFY(bar.paneRect(3).width() < 60);
-        QVERIFY(bar.paneRect(0).width() > 0);
+        // Wider, narrower, and back: the panes keep their distances from the right end and
+        // pane 0 takes the rest, whatever width the edges were last laid out for.
+        for (int w : {1600, 1280, 1600, 1000}) {
+            bar.resize(w, 24);
+            QList<int> edges;
+            for (int i = 0; i < 6; ++i)
+                edges << bar.paneRect(i).right() + 1;
+            QCOMPARE(edges, (QList<int>{w - 372, w - 172, w - 112, w - 80, w - 48, w - 16}));
+        }
+        // Hidden while resized: laid out when shown again.
+        bar.hide();
+        bar.resize(1280, 24);
+        bar.show();
+        QCOMPARE(bar.paneRect(1).right() + 1, 1280 - 172);
     }
 
     void panesTakeTextByIndexAndPromptsGoToPaneZero()
