@@ -5,6 +5,7 @@
 #include "kit/CommandIds.h"
 #include "kit/FlatSplitter.h"
 #include "kit/LockKeys.h"
+#include "kit/DisplayFlush.h"
 #include "kit/StatusBar.h"
 #include "shell/CFrameToolBar.h"
 #include "kit/PickOnlyComboBox.h"
@@ -436,8 +437,24 @@ qintptr CMainFrame::OnShortcutNotify(int code, qintptr value)
 
 void CMainFrame::timerEvent(QTimerEvent* event)
 {
-    m_iconAnimator.Step(this);
+    if (m_iconAnimator.Step(this))
+        kit::flushWindowSystem();
     QMainWindow::timerEvent(event);
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    // Nobody sees the icon of a minimised window: the animation rests until it is shown
+    // again, and the closed frame (timer id 0 after OnDestroy) never restarts it.
+    if (event->type() == QEvent::WindowStateChange && !m_closed) {
+        if (isMinimized() && m_iconAnimator.m_timerId != 0) {
+            killTimer(m_iconAnimator.m_timerId);
+            m_iconAnimator.m_timerId = 0;
+        } else if (!isMinimized() && m_iconAnimator.m_timerId == 0) {
+            m_iconAnimator.m_timerId = startTimer(kIconTimerPeriod);
+        }
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)
@@ -453,6 +470,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::OnDestroy()
 {
+    m_closed = true;
     if (m_iconAnimator.m_timerId != 0) {
         killTimer(m_iconAnimator.m_timerId);
         m_iconAnimator.m_timerId = 0;

@@ -101,6 +101,7 @@ signals:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -111,6 +112,7 @@ private:
     void FillShortcutBar();
 
     CIconAnimator m_iconAnimator;
+    bool m_closed = false; // OnDestroy ran: the icon animation stays stopped
     kit::StatusBar* m_wndStatusBar = nullptr;
     CFrameToolBar* m_wndToolBar = nullptr;
     QComboBox* m_sizeCombo = nullptr;

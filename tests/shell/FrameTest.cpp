@@ -362,7 +362,15 @@ private slots:
         QVERIFY(empty.Create(QImage(), 20));
         QVERIFY(!empty.Step(frame));
 
+        // Resting while minimised, running again once restored.
+        frame->setWindowState(Qt::WindowMinimized);
+        QCOMPARE(anim.m_timerId, 0);
+        frame->setWindowState(Qt::WindowNoState);
+        QVERIFY(anim.m_timerId != 0);
+
         frame->close();
+        QCOMPARE(anim.m_timerId, 0);
+        frame->setWindowState(Qt::WindowMaximized);
         QCOMPARE(anim.m_timerId, 0);
     }
 
