@@ -35,6 +35,7 @@ PickOnlyComboBox::PickOnlyComboBox(QWidget* parent)
     setInsertPolicy(QComboBox::NoInsert);
     m_field = new Field(this);
     setLineEdit(m_field);
+    m_field->setReadOnly(true);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_field->committing())
             m_shownIndex = index;

@@ -6,6 +6,7 @@
 #include "kit/FlatSplitter.h"
 #include "kit/LockKeys.h"
 #include "kit/DisplayFlush.h"
+#include "kit/MenuStyle.h"
 #include "kit/StatusBar.h"
 #include "shell/CFrameToolBar.h"
 #include "kit/PickOnlyComboBox.h"
@@ -190,12 +191,15 @@ bool CMainFrame::CreateBars()
 
 void CMainFrame::CreateMenus()
 {
+    m_menuStyle = new kit::MenuStyle;
+    m_menuStyle->setParent(this);
     QHash<int, QList<QKeySequence>> keys;
     for (const commands::Accelerator& a : commands::accelerators())
         keys[a.id].append(QKeySequence(a.keys));
 
     for (const commands::Menu& m : commands::menuBar()) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.title));
+        menu->setStyle(m_menuStyle);
         m_router.watchMenu(menu);
         for (const commands::MenuItem& item : m.items) {
             QAction* action = m_router.action(item.id);

@@ -112,6 +112,7 @@ private:
     void FillShortcutBar();
 
     CIconAnimator m_iconAnimator;
+    QStyle* m_menuStyle = nullptr; // owned (child object)
     bool m_closed = false; // OnDestroy ran: the icon animation stays stopped
     kit::StatusBar* m_wndStatusBar = nullptr;
     CFrameToolBar* m_wndToolBar = nullptr;

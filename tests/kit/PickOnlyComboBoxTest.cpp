@@ -29,9 +29,25 @@ private slots:
         QCOMPARE(box.currentIndex(), 0);
         QCOMPARE(box.currentText(), QStringLiteral("COM1"));
 
-        emit box.activated(2); // what a pick from the list reports
+        // Text that names no item never shows beside the choice in force.
+        box.setFocus();
+        QTest::keyClicks(box.lineEdit(), "8x8");
+        QCOMPARE(box.lineEdit()->text(), QStringLiteral("COM1"));
+        QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+        other.setFocus();
+        QTRY_VERIFY(other.hasFocus());
+        QCOMPARE(box.lineEdit()->text(), QStringLiteral("COM1"));
+        QCOMPARE(picks.count(), 0);
+
+        // The arrow keys pick, as the list does.
+        box.setFocus();
+        QTest::keyClick(box.lineEdit(), Qt::Key_Down);
         QCOMPARE(picks.count(), 1);
-        QCOMPARE(picks.at(0).at(0).toInt(), 2);
+        QCOMPARE(box.lineEdit()->text(), QStringLiteral("COM2"));
+
+        emit box.activated(2); // what a pick from the list reports
+        QCOMPARE(picks.count(), 2);
+        QCOMPARE(picks.at(1).at(0).toInt(), 2);
     }
 };
 

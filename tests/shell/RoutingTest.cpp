@@ -10,6 +10,7 @@
 #include "kit/StatusBar.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
 
@@ -131,6 +132,26 @@ private slots:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(button, &leave);
         QCOMPARE(frame->statusPanes()->paneText(0), QString("Ready"));
+    }
+
+    void disabledMenuItemsShowTheirPrompt()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(frame));
+        QMenu* format = nullptr;
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (top->text() == "格式")
+                format = top->menu();
+        }
+        QVERIFY(format);
+        QAction* font = frame->router().findAction(cmd::ChooseFont);
+        // No pane is active yet: 字体 is disabled, and still tells what it does.
+        QTest::mouseClick(frame->menuBar(), Qt::LeftButton, {},
+                          frame->menuBar()->actionGeometry(format->menuAction()).center());
+        QTRY_VERIFY(format->isVisible());
+        QVERIFY(!font->isEnabled());
+        QTest::mouseMove(format, format->actionGeometry(font).center());
+        QTRY_COMPARE(frame->statusPanes()->paneText(0), QString("设置要产生的点阵文字的字体"));
+        format->close();
     }
 
     void toolBarHoldsButtonsAndBoxesInOrder()
