@@ -1,6 +1,6 @@
 #include "PtyHarness.h"
 
-#include "comm/CliSend.h"
+#include "cli/Commands.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ protected:
         const int capture = ::open(path("stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         ::dup2(capture, STDERR_FILENO);
         ::close(capture);
-        const int status = runCliSend(int(owned.size()), argv.data());
+        const int status = cli::runSend(int(owned.size()), argv.data());
         std::fflush(stderr);
         ::dup2(saved, STDERR_FILENO);
         ::close(saved);
@@ -75,7 +75,7 @@ TEST_F(CliSend, SendsEveryByteAndSucceeds)
     PeerReader reader(pty.master());
     const auto data = patternBytes(5000);
     std::string err;
-    EXPECT_EQ(run({writeInput(data), "--com", "7", "--baud", "115200", "--parity", "E"}, err), 0);
+    EXPECT_EQ(run({writeInput(data), "--com=7", "--baud=115200", "--parity", "E"}, err), 0);
     EXPECT_EQ(err, "");
     ASSERT_TRUE(reader.waitFor(data.size()));
     EXPECT_EQ(reader.bytes(), data);
@@ -92,10 +92,10 @@ TEST_F(CliSend, FailuresGiveOneClearLine)
     ::unsetenv("KORVANE_COM9");
 
     EXPECT_EQ(run({path("missing.bin"), "--com", "7"}, err), 1);
-    EXPECT_EQ(err, "korvane-cli send: cannot read " + path("missing.bin") + ": No such file or directory\n");
+    EXPECT_EQ(err, "korvane-cli send: cannot read '" + path("missing.bin") + "': No such file or directory\n");
     // Opens, but cannot be read to its end: nothing is sent, and nothing crashes.
     EXPECT_EQ(run({m_dir, "--com", "7"}, err), 1);
-    EXPECT_EQ(err, "korvane-cli send: cannot read " + m_dir + ": Is a directory\n");
+    EXPECT_EQ(err, "korvane-cli send: cannot read '" + m_dir + "': Is a directory\n");
 
     PtyPair pty(kPort);
     const int held = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -24,13 +24,18 @@ private slots:
     void longLinesDoNotWrap();
     void badOptionsExitTwoWithUsage_data();
     void badOptionsExitTwoWithUsage();
+    void unreadableTextFileExitsTwoInOneLine_data();
+    void unreadableTextFileExitsTwoInOneLine();
+    void textFromStandardInput();
     void characterOutsideGbkExitsThree();
     void unwritableFileExitsFour();
     void unwritableStandardOutputExitsFour();
     void helpGoesToStandardOutput();
+    void frontVersionHelpAndUnknownCommands();
 
 private:
-    Run run(QStringList args);
+    Run run(QStringList args, const QByteArray& input = {});
+    Run runCli(const QStringList& args, const QByteArray& input = {});
 
     QTemporaryDir m_dir;
 };
@@ -41,7 +46,13 @@ void CliGenerateTest::init()
     QDir().mkpath(m_dir.path());
 }
 
-Run CliGenerateTest::run(QStringList args)
+Run CliGenerateTest::run(QStringList args, const QByteArray& input)
+{
+    args.prepend(QStringLiteral("generate"));
+    return runCli(args, input);
+}
+
+Run CliGenerateTest::runCli(const QStringList& args, const QByteArray& input)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -50,8 +61,9 @@ Run CliGenerateTest::run(QStringList args)
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(m_dir.path());
-    args.prepend(QStringLiteral("generate"));
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-cli"), args);
+    p.write(input);
+    p.closeWriteChannel();
     if (!p.waitForFinished(60000))
         return {};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -130,13 +142,12 @@ void CliGenerateTest::badOptionsExitTwoWithUsage_data()
     QTest::newRow("pixel size") << QStringList{"--font-px", "0", "x"} << "--font-px wants";
     QTest::newRow("font") << QStringList{"--font", "No Such Family 42", "x"} << "unknown font family";
     QTest::newRow("unknown") << QStringList{"--colour", "x"} << "unknown option --colour";
+    QTest::newRow("unknown, last") << QStringList{"x", "--bogus"} << "unknown option --bogus";
+    QTest::newRow("unknown, single dash") << QStringList{"-colour", "x"} << "unknown option -colour";
     QTest::newRow("flag with value") << QStringList{"--reverse=yes", "x"} << "option --reverse takes no value";
     QTest::newRow("missing value") << QStringList{"x", "--dir"} << "option --dir needs a value";
     QTest::newRow("two texts") << QStringList{"x", "y"} << "more than one TEXT";
     QTest::newRow("text and file") << QStringList{"x", "--text-file", "f"} << "give either TEXT or --text-file";
-    QTest::newRow("unreadable file") << QStringList{"--text-file", "/nonexistent/t.txt"} << "cannot read '/nonexistent/t.txt'";
-    QTest::newRow("directory") << QStringList{"--text-file", "/tmp"} << "cannot read '/tmp': Is a directory";
-    QTest::newRow("read fails") << QStringList{"--text-file", "/proc/self/mem"} << "cannot read '/proc/self/mem': Input/output error";
 }
 
 void CliGenerateTest::badOptionsExitTwoWithUsage()
@@ -149,6 +160,34 @@ void CliGenerateTest::badOptionsExitTwoWithUsage()
     QVERIFY(r.err.contains(QStringLiteral("\nusage: korvane-cli generate [options] TEXT\n")));
     QCOMPARE(r.out, QString());
     QVERIFY(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+void CliGenerateTest::unreadableTextFileExitsTwoInOneLine_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "/nonexistent/t.txt" << "No such file or directory";
+    QTest::newRow("directory") << "/tmp" << "Is a directory";
+    QTest::newRow("read fails") << "/proc/self/mem" << "Input/output error";
+}
+
+void CliGenerateTest::unreadableTextFileExitsTwoInOneLine()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    const Run r = run({"--text-file", file});
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err, QStringLiteral("korvane-cli generate: cannot read '%1': %2\n").arg(file, reason));
+    QCOMPARE(r.out, QString());
+}
+
+void CliGenerateTest::textFromStandardInput()
+{
+    const Run r = run({"--text-file", "-", "--font", "Unifont", "--font-px=16", "--dots=16", "--format=c51"},
+                      "\xE4\xB8\xAD");
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith(QStringLiteral(";你输入的字为:   宽×高=16×16\n0x01, 0x00, 0x01, 0x00,")));
 }
 
 void CliGenerateTest::characterOutsideGbkExitsThree()
@@ -189,6 +228,30 @@ void CliGenerateTest::helpGoesToStandardOutput()
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.startsWith(QStringLiteral("usage: korvane-cli generate [options] TEXT\n")));
     QCOMPARE(r.err, QString());
+}
+
+void CliGenerateTest::frontVersionHelpAndUnknownCommands()
+{
+    Run r = runCli({"--version"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(QRegularExpression(QStringLiteral("^korvane-cli \\d+\\.\\d+\\n$")).match(r.out).hasMatch(), qPrintable(r.out));
+
+    r = runCli({"help", "send"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith(QStringLiteral("usage: korvane-cli send FILE")));
+    r = runCli({"send", "--help"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith(QStringLiteral("usage: korvane-cli send FILE")));
+
+    r = runCli({"help", "frobnicate"});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.err.startsWith(QStringLiteral("korvane-cli: unknown command 'frobnicate'\n")));
+    r = runCli({"frobnicate"});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.err.startsWith(QStringLiteral("korvane-cli: unknown command 'frobnicate'\n")));
+    r = runCli({});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.err.startsWith(QStringLiteral("usage: korvane-cli COMMAND")));
 }
 
 QTEST_MAIN(CliGenerateTest)

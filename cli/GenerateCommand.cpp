@@ -1,4 +1,6 @@
-#include "views/CliGenerate.h"
+#include "cli/CliExit.h"
+#include "cli/CliParser.h"
+#include "cli/Commands.h"
 
 #include "core/ByteText.h"
 #include "core/Gbk.h"
@@ -18,15 +20,14 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
-namespace {
+namespace cli {
 
-const char kUsage[] =
+const char* const kGenerateUsage =
     "usage: korvane-cli generate [options] TEXT\n"
-    "  --text-file FILE   take the text from a UTF-8 file instead of TEXT\n"
+    "  --text-file FILE   take the text from a UTF-8 file instead of TEXT ('-': standard input)\n"
     "  --font FAMILY      font family (default: the pane's default font)\n"
     "  --font-px N        the font's pixel size\n"
     "  --dots N           one of 8 16 24 32 40 48 56 64 128 256 (default 128)\n"
@@ -37,10 +38,10 @@ const char kUsage[] =
     "  --dir DIR          write the files into DIR (default: the current directory)\n"
     "\n"
     "Writes dot.bin and abc1.txt and prints the data text of the first character.\n"
-    "Exit status: 0 success, 2 bad options, 3 a character outside GBK, 4 a file\n"
-    "that cannot be written.\n";
+    "Exit status: 0 success, 2 bad options or an unreadable text file, 3 text outside\n"
+    "GBK or invalid UTF-8, 4 a file that cannot be written.\n";
 
-enum Exit { ExitOk = 0, ExitUsage = 2, ExitNotGbk = 3, ExitWrite = 4 };
+namespace {
 
 struct Options {
     std::optional<std::string> text;
@@ -53,16 +54,7 @@ struct Options {
     DataFormat format = DataFormat::A51;
     bool batch = false;
     std::filesystem::path dir;
-    bool help = false;
 };
-
-int fail(Exit code, const std::string& message)
-{
-    std::fprintf(stderr, "korvane-cli generate: %s\n", message.c_str());
-    if (code == ExitUsage)
-        std::fputs(kUsage, stderr);
-    return code;
-}
 
 std::optional<int> parseInt(std::string_view s)
 {
@@ -73,79 +65,51 @@ std::optional<int> parseInt(std::string_view s)
     return v;
 }
 
-// Returns an error message, empty when the options are sound.
-std::string parse(int argc, char** argv, Options& o)
+// Fills `o` from the parsed command line. Returns an error message, empty when sound.
+std::string readOptions(const CliParser& p, Options& o)
 {
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-' || arg == "-") {
-            if (o.text)
-                return "more than one TEXT given";
-            o.text = arg;
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-            continue;
-        }
-        if (arg == "--reverse") {
-            o.reverse = true;
-            continue;
-        }
-        if (arg == "--batch") {
-            o.batch = true;
-            continue;
-        }
-        std::string value;
-        const std::size_t eq = arg.find('=');
-        if (eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg.resize(eq);
-            if (arg == "--reverse" || arg == "--batch" || arg == "--help")
-                return "option " + arg + " takes no value";
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        } else {
-            return "option " + arg + " needs a value";
-        }
-
-        if (arg == "--text-file") {
-            o.textFile = value;
-        } else if (arg == "--font") {
-            o.family = value;
-        } else if (arg == "--font-px") {
-            const std::optional<int> px = parseInt(value);
-            if (!px || *px < 1 || *px > 1024)
-                return "--font-px wants a pixel size from 1 to 1024, not '" + value + "'";
-            o.pixelSize = px;
-        } else if (arg == "--dots") {
-            const std::optional<int> n = parseInt(value);
-            if (!n || !GlyphWorkspace::isValidDotSize(unsigned(*n)))
-                return "--dots wants one of 8 16 24 32 40 48 56 64 128 256, not '" + value + "'";
-            o.dots = unsigned(*n);
-        } else if (arg == "--scan") {
-            if (value != "h" && value != "v")
-                return "--scan wants h or v, not '" + value + "'";
-            o.scan = value == "h" ? ScanMode::Horizontal : ScanMode::Vertical;
-        } else if (arg == "--format") {
-            if (value != "a51" && value != "c51")
-                return "--format wants a51 or c51, not '" + value + "'";
-            o.format = value == "a51" ? DataFormat::A51 : DataFormat::C51;
-        } else if (arg == "--dir") {
-            if (value.empty())
-                return "--dir wants a directory";
-            o.dir = value;
-        } else {
-            return "unknown option " + arg;
-        }
+    const QStringList operands = p.operands();
+    if (operands.size() > 1)
+        return "more than one TEXT given";
+    if (!operands.isEmpty())
+        o.text = operands.front().toStdString();
+    if (p.isSet("text-file"))
+        o.textFile = p.value("text-file");
+    if (p.isSet("font"))
+        o.family = p.value("font");
+    if (p.isSet("font-px")) {
+        const std::string value = p.value("font-px");
+        const std::optional<int> px = parseInt(value);
+        if (!px || *px < 1 || *px > 1024)
+            return "--font-px wants a pixel size from 1 to 1024, not '" + value + "'";
+        o.pixelSize = px;
     }
-    if (o.help)
-        return {};
+    if (p.isSet("dots")) {
+        const std::string value = p.value("dots");
+        const std::optional<int> n = parseInt(value);
+        if (!n || !GlyphWorkspace::isValidDotSize(unsigned(*n)))
+            return "--dots wants one of 8 16 24 32 40 48 56 64 128 256, not '" + value + "'";
+        o.dots = unsigned(*n);
+    }
+    if (p.isSet("scan")) {
+        const std::string value = p.value("scan");
+        if (value != "h" && value != "v")
+            return "--scan wants h or v, not '" + value + "'";
+        o.scan = value == "h" ? ScanMode::Horizontal : ScanMode::Vertical;
+    }
+    if (p.isSet("format")) {
+        const std::string value = p.value("format");
+        if (value != "a51" && value != "c51")
+            return "--format wants a51 or c51, not '" + value + "'";
+        o.format = value == "a51" ? DataFormat::A51 : DataFormat::C51;
+    }
+    if (p.isSet("dir")) {
+        if (p.value("dir").empty())
+            return "--dir wants a directory";
+        o.dir = p.value("dir");
+    }
+    o.reverse = p.isSet("reverse");
+    o.batch = p.isSet("batch");
     if (o.text && o.textFile)
         return "give either TEXT or --text-file, not both";
     if (!o.text && !o.textFile)
@@ -176,20 +140,33 @@ QSize displaySizeFor(const QString& text, const std::string& gbkText, const QFon
 
 } // namespace
 
-int runCliGenerate(int argc, char** argv)
+int runGenerate(int argc, char** argv)
 {
-    Options o;
-    if (const std::string error = parse(argc, argv, o); !error.empty())
-        return fail(ExitUsage, error);
-    if (o.help) {
-        std::fputs(kUsage, stdout);
+    CliParser p("generate", kGenerateUsage);
+    for (const char* name : {"text-file", "font", "font-px", "dots", "scan", "format", "dir"})
+        p.option(QString::fromLatin1(name));
+    p.flag(QStringLiteral("reverse"));
+    p.flag(QStringLiteral("batch"));
+    if (const std::string error = p.parse(argc, argv); !error.empty()) {
+        p.complain(error, true);
+        return ExitUsage;
+    }
+    if (p.helpAsked()) {
+        p.printUsage(stdout);
         return ExitOk;
+    }
+    Options o;
+    if (const std::string error = readOptions(p, o); !error.empty()) {
+        p.complain(error, true);
+        return ExitUsage;
     }
 
     std::string utf8 = o.text.value_or(std::string());
     if (o.textFile) {
-        if (const std::string error = readWholeFile(*o.textFile, utf8); !error.empty())
-            return fail(ExitUsage, error);
+        if (const std::string error = readWholeFile(*o.textFile, utf8); !error.empty()) {
+            p.complain(error);
+            return ExitUsage;
+        }
         // Editors on Windows start UTF-8 files with a byte order mark; it is no character.
         if (utf8.starts_with("\xEF\xBB\xBF"))
             utf8.erase(0, 3);
@@ -197,9 +174,14 @@ int runCliGenerate(int argc, char** argv)
     // CR LF and LF are both line breaks of the pane; the display holds LF only.
     const gbk::EncodeResult encoded = gbk::fromUtf8(utf8);
     if (encoded.error)
-        return fail(ExitNotGbk, encoded.error->message);
-    if (encoded.bytes.empty())
-        return fail(ExitUsage, "the text is empty");
+        {
+        p.complain(encoded.error->message);
+        return ExitNotGbk;
+    }
+    if (encoded.bytes.empty()) {
+        p.complain("the text is empty", true);
+        return ExitUsage;
+    }
     const QString text = QString::fromStdString(gbk::toUtf8(encoded.bytes));
 
     GlyphWorkspace& ws = theWorkspace();
@@ -231,28 +213,37 @@ int runCliGenerate(int argc, char** argv)
     std::string writeError;
     if (o.batch) {
         const PaneBatchResult r = pane.ExportBatch();
-        if (r.encodeError)
-            return fail(ExitNotGbk, r.encodeError->message);
+        if (r.encodeError) {
+            p.complain(r.encodeError->message);
+            return ExitNotGbk;
+        }
         writeError = r.generationFileError;
         if (!r.outcome.error.empty())
             writeError += (writeError.empty() ? "" : "; ") + r.outcome.error;
     } else {
         const PaneGenerationResult r = pane.Generate();
-        if (r.encodeError)
-            return fail(ExitNotGbk, r.encodeError->message);
+        if (r.encodeError) {
+            p.complain(r.encodeError->message);
+            return ExitNotGbk;
+        }
         writeError = r.outcome.fileError;
     }
     if (!writeError.empty()) {
         // One line: the files' messages side by side, separated as the batch ones are.
         for (std::size_t at = writeError.find('\n'); at != std::string::npos; at = writeError.find('\n', at))
             writeError.replace(at, 1, "; ");
-        return fail(ExitWrite, writeError);
+        p.complain(writeError);
+        return ExitUnwritable;
     }
 
     const std::string data = gbk::toUtf8(bytetext::dataPaneText(ws));
     std::fwrite(data.data(), 1, data.size(), stdout);
     // A script reading the data must not take a full disk or a closed pipe for success.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return fail(ExitWrite, std::string("cannot write standard output: ") + std::strerror(errno));
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        p.complain(std::string("cannot write standard output: ") + std::strerror(errno));
+        return ExitUnwritable;
+    }
     return ExitOk;
 }
+
+} // namespace cli

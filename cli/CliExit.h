@@ -1,0 +1,24 @@
+#pragma once
+
+// Exit statuses of korvane-cli, one table for every command (the README repeats it).
+//
+//   command   0    1        2                          3           4           5               6
+//   generate  ok   -        bad options or input file  not GBK     unwritable  -               -
+//   send      ok   failed   bad options                -           -           -               -
+//   charset   ok   -        bad options or input file  -           unwritable  missing glyph   -
+//   image     ok   -        bad options                -           unwritable  -               bad picture
+//   show      ok   -        bad options or bad text    -           -           -               -
+//   ports     ok   -        bad options                -           -           -               -
+namespace cli {
+
+enum Exit : int {
+    ExitOk = 0,
+    ExitFailed = 1,       // send: the transfer did not complete
+    ExitUsage = 2,        // bad options, or input that cannot be read or parsed
+    ExitNotGbk = 3,       // text outside GBK, or invalid UTF-8
+    ExitUnwritable = 4,   // an output file or standard output cannot be written
+    ExitMissingGlyph = 5, // charset --strict: the font lacks a glyph
+    ExitBadPicture = 6,   // image: the picture cannot be read or decoded
+};
+
+} // namespace cli

@@ -1,0 +1,68 @@
+#include "cli/CliParser.h"
+
+#include <QRegularExpression>
+
+namespace cli {
+
+CliParser::CliParser(std::string command, const char* usage)
+    : m_command(std::move(command)), m_usage(usage)
+{
+    // "-colour" is one unknown option, not six unknown letters.
+    m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    m_parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+}
+
+void CliParser::flag(const QString& name)
+{
+    m_parser.addOption(QCommandLineOption(name));
+}
+
+void CliParser::option(const QString& name, const QString& valueName)
+{
+    m_parser.addOption(QCommandLineOption(name, QString(), valueName));
+}
+
+std::string CliParser::parse(int argc, char** argv)
+{
+    m_arguments.clear();
+    for (int i = 0; i < argc; ++i)
+        m_arguments << QString::fromLocal8Bit(argv[i]);
+    if (m_parser.parse(m_arguments))
+        return {};
+
+    const QStringList unknown = m_parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        // Name the option as it was written, with its dashes and without a value.
+        for (const QString& arg : m_arguments.mid(1)) {
+            if (arg == QLatin1String("--"))
+                break;
+            if (!arg.startsWith(QLatin1Char('-')))
+                continue;
+            const QString written = arg.section(QLatin1Char('='), 0, 0);
+            QString name = written;
+            while (name.startsWith(QLatin1Char('-')))
+                name.remove(0, 1);
+            if (name == unknown.front())
+                return "unknown option " + written.toStdString();
+        }
+        return "unknown option --" + unknown.front().toStdString();
+    }
+    // Qt's own texts name the option as written.
+    static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'\\.$"));
+    static const QRegularExpression unexpected(QStringLiteral("^Unexpected value after '(.*)'\\.$"));
+    const QString error = m_parser.errorText();
+    if (const auto m = missing.match(error); m.hasMatch())
+        return "option " + m.captured(1).toStdString() + " needs a value";
+    if (const auto m = unexpected.match(error); m.hasMatch())
+        return "option " + m.captured(1).toStdString() + " takes no value";
+    return error.toStdString();
+}
+
+void CliParser::complain(const std::string& message, bool withUsage) const
+{
+    std::fprintf(stderr, "korvane-cli %s: %s\n", m_command.c_str(), message.c_str());
+    if (withUsage)
+        std::fputs(m_usage, stderr);
+}
+
+} // namespace cli

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <cstdio>
+#include <string>
+
+// The one option parser every subcommand uses: QCommandLineParser, driven with parse() so
+// that the program keeps its own exit statuses and message forms. Accepts `--opt value` and
+// `--opt=value` everywhere, `--` before operands that start with a dash, and `-h`/`--help`.
+namespace cli {
+
+class CliParser {
+public:
+    // `command`: the subcommand's name, for messages ("korvane-cli generate: ...").
+    // `usage`: its usage text, printed by --help and after a usage error.
+    CliParser(std::string command, const char* usage);
+
+    // A flag (no value) or an option taking a value.
+    void flag(const QString& name);
+    void option(const QString& name, const QString& valueName = QStringLiteral("VALUE"));
+
+    // argv[0] is the subcommand. Empty on success, else the error in this program's words:
+    // "unknown option --colour", "option --dir needs a value", "option --batch takes no value".
+    std::string parse(int argc, char** argv);
+
+    bool isSet(const QString& name) const { return m_parser.isSet(name); }
+    std::string value(const QString& name) const { return m_parser.value(name).toStdString(); }
+    QStringList operands() const { return m_parser.positionalArguments(); }
+    bool helpAsked() const { return m_parser.isSet(QStringLiteral("help")); }
+
+    // "korvane-cli COMMAND: MESSAGE" on standard error; with `withUsage` the usage follows.
+    void complain(const std::string& message, bool withUsage = false) const;
+    void printUsage(std::FILE* to) const { std::fputs(m_usage, to); }
+
+private:
+    std::string m_command;
+    const char* m_usage;
+    QCommandLineParser m_parser;
+    QStringList m_arguments;
+};
+
+} // namespace cli

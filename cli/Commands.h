@@ -1,0 +1,14 @@
+#pragma once
+
+// The subcommands of korvane-cli. argv[0] is the subcommand's name; each returns its exit
+// status (cli/CliExit.h). Commands that draw text need a QApplication (offscreen).
+namespace cli {
+
+int runGenerate(int argc, char** argv);
+int runSend(int argc, char** argv);
+
+// The usage texts, for `korvane-cli help COMMAND`.
+extern const char* const kGenerateUsage;
+extern const char* const kSendUsage;
+
+} // namespace cli

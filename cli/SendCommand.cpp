@@ -1,0 +1,193 @@
+#include "cli/CliExit.h"
+#include "cli/CliParser.h"
+#include "cli/Commands.h"
+
+#include "comm/BlockSender.h"
+#include "comm/CCommPort.h"
+#include "comm/SendPlan.h"
+#include "comm/SerialLine.h"
+#include "core/ReadFile.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+const char* const kSendUsage =
+    "usage: korvane-cli send FILE [--com N] [--baud B] [--parity N|E|O] [--data 5-8] [--stop 1|2]\n"
+    "\n"
+    "Sends the bytes of FILE unchanged over serial port COMn in blocks of 1024 bytes.\n"
+    "Defaults: --com 1 --baud 9600 --parity N --data 8 --stop 1.\n"
+    "COMn is the device named by the environment variable KORVANE_COMn, else /dev/ttyS{n-1}.\n"
+    "Exit status: 0 when every byte was written, 1 on failure, 2 on bad usage.\n";
+
+namespace {
+
+struct Options {
+    std::string file;
+    unsigned port = 1;
+    unsigned baud = 9600;
+    char parity = 'N';
+    unsigned dataBits = 8;
+    unsigned stopBits = 1;
+};
+
+bool parseUnsigned(const char* text, unsigned& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    unsigned long v = std::strtoul(text, &end, 10);
+    if (errno || !end || *end || end == text || v > 1000000000UL || text[0] == '-')
+        return false;
+    out = unsigned(v);
+    return true;
+}
+
+// Fills `o` from the parsed command line; the exit status when the command is done with.
+std::optional<int> readOptions(const CliParser& p, Options& o)
+{
+    const QStringList operands = p.operands();
+    if (operands.size() > 1) {
+        p.complain("more than one FILE given");
+        return ExitUsage;
+    }
+    if (operands.isEmpty()) {
+        p.printUsage(stderr);
+        return ExitUsage;
+    }
+    o.file = operands.front().toStdString();
+    for (const char* name : {"com", "baud", "parity", "data", "stop"}) {
+        if (!p.isSet(QString::fromLatin1(name)))
+            continue;
+        const std::string arg = std::string("--") + name;
+        const std::string text = p.value(QString::fromLatin1(name));
+        const char* value = text.c_str();
+        unsigned n = 0;
+        bool ok = true;
+        if (arg == "--com")
+            ok = parseUnsigned(value, n) && n >= 1 && n <= 255 && ((o.port = n), true);
+        else if (arg == "--baud")
+            ok = parseUnsigned(value, n) && isSupportedBaudRate(n) && ((o.baud = n), true);
+        else if (arg == "--parity")
+            ok = std::strlen(value) == 1 && std::strchr("NEO", value[0]) && ((o.parity = value[0]), true);
+        else if (arg == "--data")
+            ok = parseUnsigned(value, n) && n >= 5 && n <= 8 && ((o.dataBits = n), true);
+        else
+            ok = parseUnsigned(value, n) && (n == 1 || n == 2) && ((o.stopBits = n), true);
+        if (!ok) {
+            p.complain("bad value '" + text + "' for " + arg
+                       + (arg == "--baud" ? " (300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600 or 115200)" : ""));
+            return ExitUsage;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string portName(const Options& o)
+{
+    return "COM" + std::to_string(o.port) + " (" + CCommPort::DeviceForPort(o.port) + ")";
+}
+
+std::string openFailure(const Options& o, int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+        return portName(o) + ": no such port (set KORVANE_COM" + std::to_string(o.port)
+            + " to the device, e.g. /dev/ttyUSB0)";
+    case EACCES:
+    case EPERM:
+        return portName(o) + ": permission denied (add your user to the dialout group and log in again)";
+    case EBUSY:
+        return portName(o) + ": port is in use by another program";
+    case ENOTTY:
+        return portName(o) + ": not a serial port";
+    default:
+        return portName(o) + ": " + std::strerror(error);
+    }
+}
+
+} // namespace
+
+int runSend(int argc, char** argv)
+{
+    CliParser p("send", kSendUsage);
+    for (const char* name : {"com", "baud", "parity", "data", "stop"})
+        p.option(QString::fromLatin1(name));
+    if (const std::string error = p.parse(argc, argv); !error.empty()) {
+        p.complain(error, true);
+        return ExitUsage;
+    }
+    if (p.helpAsked()) {
+        p.printUsage(stdout);
+        return ExitOk;
+    }
+    Options o;
+    if (auto status = readOptions(p, o))
+        return *status;
+
+    // A file that cannot be read to its end (a directory, an I/O error) is never sent in part.
+    std::string data;
+    if (const std::string error = readWholeFile(o.file, data); !error.empty()) {
+        p.complain(error);
+        return ExitFailed;
+    }
+    if (data.empty()) {
+        p.complain(o.file + " is empty: nothing sent");
+        return ExitOk;
+    }
+
+    CCommPort port;
+    std::optional<PortFailure> writeFailure;
+    port.SetFailureReporter([&](const PortFailure& f) {
+        if (f.step == "write()" || f.step == "read()" || f.step == "poll()") {
+            writeFailure = f;
+            return;
+        }
+        p.complain("warning: " + f.step + " failed on " + portName(o) + ": " + f.errorText().toStdString());
+    });
+
+    BlockSender transfer(port, reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
+    const bool progress = ::isatty(STDERR_FILENO) == 1;
+    if (progress) {
+        transfer.onProgress = [](std::size_t sent, std::size_t total) {
+            std::fprintf(stderr, "\rsent %zu / %zu bytes", sent, total);
+        };
+    }
+    if (!port.OpenPort(&transfer, o.port, o.baud, o.parity, o.dataBits, o.stopBits,
+                       kStandardPortEvents, SendPlan::kBlockSize)) {
+        p.complain(openFailure(o, port.LastOpenError()));
+        return ExitFailed;
+    }
+    if (!port.StartWatcher()) {
+        p.complain(portName(o) + ": cannot start the port's watcher thread");
+        return ExitFailed;
+    }
+    const bool ok = transfer.run();
+    if (progress)
+        std::fputc('\n', stderr);
+    if (!ok) {
+        std::string why = writeFailure ? writeFailure->errorText().toStdString() : "write failed";
+        if (transfer.lost() || (writeFailure && SerialDevice::isGoneError(writeFailure->error)))
+            why = "the device went away (" + why + ")";
+        p.complain("write to " + portName(o) + " failed after " + std::to_string(transfer.sent()) + " of "
+             + std::to_string(data.size()) + " bytes: " + why);
+        return ExitFailed;
+    }
+    // Let the bytes leave the line before the port is closed: about 11 bit times a byte.
+    const auto lineTime = std::chrono::milliseconds(std::uint64_t(data.size()) * 11 * 1000 / o.baud);
+    if (!port.DrainOutput(lineTime + std::chrono::seconds(2))) {
+        p.complain(portName(o) + ": the device did not finish sending in time");
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+} // namespace cli

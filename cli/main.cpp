@@ -1,0 +1,103 @@
+// korvane-cli: the program's generation and serial sending for scripts and build systems.
+#include "cli/CliExit.h"
+#include "cli/Commands.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+const char kUsage[] =
+    "usage: korvane-cli COMMAND [options]\n"
+    "       korvane-cli help COMMAND\n"
+    "       korvane-cli --version\n"
+    "\n"
+    "commands:\n"
+    "  generate [options] TEXT     dot data for TEXT, as the window generates it\n"
+    "  send FILE [options]         send FILE over a serial port\n"
+    "\n"
+    "Run 'korvane-cli help COMMAND' for the options of a command.\n";
+
+struct Command {
+    std::string_view name;
+    int (*run)(int, char**);
+    const char* const* usage;
+    bool drawsText; // needs a QApplication with fonts, not only an event loop
+};
+
+const Command kCommands[] = {
+    {"generate", cli::runGenerate, &cli::kGenerateUsage, true},
+    {"send", cli::runSend, &cli::kSendUsage, false},
+};
+
+const Command* find(std::string_view name)
+{
+    for (const Command& c : kCommands)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+int unknownCommand(const char* name)
+{
+    std::fprintf(stderr, "korvane-cli: unknown command '%s'\n", name);
+    std::fputs(kUsage, stderr);
+    return cli::ExitUsage;
+}
+
+QtMessageHandler g_qtHandler = nullptr;
+
+// Standard error carries this program's own one-line messages, which scripts read. Qt's
+// debug, info and warning notes (such as the one about XDG_RUNTIME_DIR on servers and CI
+// runners) say nothing about the command's result, so only critical and fatal ones pass.
+void keepQtNotesOffStderr(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        g_qtHandler(type, context, message);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return cli::ExitUsage;
+    }
+    if (first == "--help" || first == "-h") {
+        std::fputs(kUsage, stdout);
+        return cli::ExitOk;
+    }
+    if (first == "--version") {
+        std::printf("korvane-cli %s\n", KORVANE_VERSION);
+        return cli::ExitOk;
+    }
+    if (first == "help") {
+        if (argc < 3) {
+            std::fputs(kUsage, stdout);
+            return cli::ExitOk;
+        }
+        const Command* c = find(argv[2]);
+        if (!c)
+            return unknownCommand(argv[2]);
+        std::fputs(*c->usage, stdout);
+        return cli::ExitOk;
+    }
+    const Command* command = find(first);
+    if (!command)
+        return unknownCommand(argv[1]);
+
+    // The command line never shows a window: render offscreen unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_qtHandler = qInstallMessageHandler(keepQtNotesOffStderr);
+    // Qt would take arguments such as --reverse or -style for itself; the commands parse
+    // all of theirs.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    return command->run(argc - 1, argv + 1);
+}

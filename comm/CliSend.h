@@ -1,4 +1,0 @@
-#pragma once
-
-// `korvane-cli send FILE [options]`: argv[0] is "send".
-int runCliSend(int argc, char** argv);
