@@ -1,10 +1,67 @@
 #include "core/BatchExport.h"
 
+#include "core/BlockLayout.h"
 #include "core/ByteText.h"
 #include "core/Generation.h"
 #include "core/SafeFile.h"
 
 #include <algorithm>
+
+std::vector<BatchLabel> textLabels(const std::string& gbkText, bool charCells)
+{
+    std::vector<BatchLabel> labels;
+    for (const TextCell& cell : charCells ? splitCharacters(gbkText) : splitCells(gbkText))
+        labels.push_back({cell.text(), bytetext::hexCode(cell.text())});
+    return labels;
+}
+
+BatchExportOutcome writeBatchFiles(const GlyphWorkspace& ws, const std::vector<BatchLabel>& labels,
+                                   const std::filesystem::path& dir)
+{
+    const DataFormat form = ws.m_dataFormat;
+    const TextOptions& options = ws.m_textOptions;
+    const bool a51 = form == DataFormat::A51;
+    BatchExportOutcome outcome;
+    outcome.textFile = dir / "DotT.TXT";
+    AtomicFileWriter formFile(dir / (a51 ? "DotA.ASM" : "DotC.C"));
+    AtomicFileWriter textFile(outcome.textFile);
+
+    const std::size_t blockBytes = ws.blockSize();
+    const std::size_t units = std::min(labels.size(), ws.blocksHeld());
+    std::string formText = bytetext::declarationOpening(form, options);
+    std::string plainText = a51 ? formText : std::string();
+    for (std::size_t k = 0; k < units; ++k) {
+        std::string header = bytetext::batchHeader(form, labels[k].unit, ws.m_dotWidth, ws.m_dotHeight);
+        if (options.glyphComments)
+            header += bytetext::glyphComment(form, labels[k].unit, labels[k].code);
+        const std::uint8_t* block = ws.m_allDots.data() + k * blockBytes;
+        formText += header;
+        bytetext::appendLines(formText, block, blockBytes, form, true, options);
+        formText += "\r\n\r\n";
+        if (a51) {
+            plainText += header;
+            bytetext::appendLines(plainText, block, blockBytes, form, false, options);
+            plainText += "\r\n\r\n";
+        }
+        if (formText.size() >= (1u << 20)) {
+            formFile.append(formText);
+            textFile.append(a51 ? plainText : formText);
+            formText.clear();
+            plainText.clear();
+        }
+    }
+    formText += bytetext::declarationClosing(form, options);
+    if (a51)
+        plainText += bytetext::declarationClosing(form, options);
+    formFile.append(formText);
+    textFile.append(a51 ? plainText : formText);
+    outcome.unitsExported = units;
+    outcome.unitsWithoutBlock = labels.size() - units;
+
+    appendError(outcome.error, formFile.commit());
+    appendError(outcome.error, textFile.commit());
+    return outcome;
+}
 
 BatchExportOutcome batchExport(GlyphWorkspace& ws, const std::string& gbkText,
                                const std::function<void()>& regenerate,
@@ -16,45 +73,7 @@ BatchExportOutcome batchExport(GlyphWorkspace& ws, const std::string& gbkText,
         regenerate();
 
     ws.writeBack();
-    if (gbkText.empty())
-        std::fill(ws.m_currentDots.begin(), ws.m_currentDots.end(), std::uint8_t(0));
-
-    const DataFormat form = ws.m_dataFormat;
-    const bool a51 = form == DataFormat::A51;
-    BatchExportOutcome outcome;
-    outcome.textFile = dir / "DotT.TXT";
-    AtomicFileWriter formFile(dir / (a51 ? "DotA.ASM" : "DotC.C"));
-    AtomicFileWriter textFile(outcome.textFile);
-
-    const std::vector<TextCell> cells = splitCells(gbkText);
-    const std::size_t blockBytes = ws.blockSize();
-    const std::size_t units = std::min(cells.size(), ws.blocksHeld());
-    std::string formText, plainText;
-    for (std::size_t k = 0; k < units; ++k) {
-        const std::string header = bytetext::batchHeader(
-            form, std::string(cells[k].bytes.data(), 2), ws.m_dotWidth, ws.m_dotHeight);
-        const std::uint8_t* block = ws.m_allDots.data() + k * blockBytes;
-        formText += header;
-        bytetext::appendLines(formText, block, blockBytes, form, true);
-        formText += "\r\n\r\n";
-        if (a51) {
-            plainText += header;
-            bytetext::appendLines(plainText, block, blockBytes, form, false);
-            plainText += "\r\n\r\n";
-        }
-        if (formText.size() >= (1u << 20)) {
-            formFile.append(formText);
-            textFile.append(a51 ? plainText : formText);
-            formText.clear();
-            plainText.clear();
-        }
-    }
-    formFile.append(formText);
-    textFile.append(a51 ? plainText : formText);
-    outcome.unitsExported = units;
-    outcome.unitsWithoutBlock = cells.size() - units;
-
-    appendError(outcome.error, formFile.commit());
-    appendError(outcome.error, textFile.commit());
-    return outcome;
+    if (gbkText.empty() && ws.m_currentDots.size() == ws.blockSize())
+        BlockLayout::of(ws).clear(ws.m_currentDots.data());
+    return writeBatchFiles(ws, textLabels(gbkText, ws.m_charCells), dir);
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct BatchExportOutcome {
     std::filesystem::path textFile; // "DotT.TXT", for the viewer
@@ -16,6 +17,23 @@ struct BatchExportOutcome {
                                        // exists for them (text changed after a touched grid's
                                        // generation, nothing generated yet, or a dot-size change)
 };
+
+// What heads one block in the batch files: the unit shown in its header (GBK) and, for the
+// optional glyph comment, its code.
+struct BatchLabel {
+    std::string unit;
+    std::string code;
+};
+
+// The labels of the rendered characters of a text: a cell's bytes, and their hexadecimal
+// code. With `charCells` every character is its own cell, else two bytes are.
+std::vector<BatchLabel> textLabels(const std::string& gbkText, bool charCells);
+
+// Writes block k of ws.m_allDots under labels[k] for every label that has a block of the
+// current size, in the workspace's form and text options. The rest of batchExport, without
+// the generation and write-back steps: tests and other sources (pictures) call it directly.
+BatchExportOutcome writeBatchFiles(const GlyphWorkspace& ws, const std::vector<BatchLabel>& labels,
+                                   const std::filesystem::path& dir);
 
 // Batch export of every rendered character of `gbkText`: "DotA.ASM" (A51) or "DotC.C" (C51)
 // and "DotT.TXT" in `dir`. When the grid was not touched since the last export, `regenerate`

@@ -15,22 +15,51 @@ PixelImage::PixelImage(int width, int height, std::uint32_t fill)
 {
 }
 
-std::vector<TextCell> splitCells(const std::string& gbkText)
+namespace {
+
+// Calls cut(line, begin, end) for the bytes of every line of the text.
+template <class Cut>
+void forEachLine(const std::string& gbkText, Cut cut)
 {
-    std::vector<TextCell> cells;
-    cells.reserve(gbkText.size() / 2);
     std::size_t start = 0;
     for (int line = 0;; ++line) {
         const std::size_t cr = gbkText.find('\r', start);
         const std::size_t end = cr == std::string::npos ? gbkText.size() : cr;
-        int column = 0;
-        for (std::size_t p = start; p + 2 <= end; p += 2)
-            cells.push_back({line, column++, {gbkText[p], gbkText[p + 1]}});
+        cut(line, start, end);
         if (cr == std::string::npos)
             break;
         // The byte after a CR is its LF and is skipped unlooked-at.
         start = std::min(cr + 2, gbkText.size());
     }
+}
+
+} // namespace
+
+std::vector<TextCell> splitCells(const std::string& gbkText, int cx)
+{
+    std::vector<TextCell> cells;
+    cells.reserve(gbkText.size() / 2);
+    forEachLine(gbkText, [&](int line, std::size_t begin, std::size_t end) {
+        int column = 0;
+        for (std::size_t p = begin; p + 2 <= end; p += 2, ++column)
+            cells.push_back({line, column, {gbkText[p], gbkText[p + 1]}, 2, (long long)column * cx});
+    });
+    return cells;
+}
+
+std::vector<TextCell> splitCharacters(const std::string& gbkText)
+{
+    std::vector<TextCell> cells;
+    cells.reserve(gbkText.size());
+    forEachLine(gbkText, [&](int line, std::size_t begin, std::size_t end) {
+        int column = 0;
+        for (std::size_t p = begin; p < end; ++column) {
+            const auto lead = static_cast<unsigned char>(gbkText[p]);
+            const bool pair = lead >= 0x81 && lead <= 0xFE && p + 1 < end;
+            cells.push_back({line, column, {gbkText[p], pair ? gbkText[p + 1] : '\0'}, pair ? 2 : 1, 0});
+            p += pair ? 2 : 1;
+        }
+    });
     return cells;
 }
 
@@ -92,27 +121,31 @@ inline unsigned dotBits(const std::uint32_t* run)
 #endif
 }
 
-// Dot byte for each set of eight pixels (bit n: pixel n of the byte is a dot), with each
-// pixel's bit taken from the block layout.
+// Dot byte for each set of eight pixels (bit n: pixel n of the group is a dot), with each
+// pixel's bit taken from the block layout, and for a group of k dots the bits that inversion
+// flips (none when not inverted; never the padding bits).
 struct BytePacking {
     std::uint8_t byteOf[256];
+    std::uint8_t flip[9];
     explicit BytePacking(const BlockLayout& layout)
     {
-        const bool horizontal = layout.scan == ScanMode::Horizontal;
         for (unsigned bits = 0; bits < 256; ++bits) {
             std::uint8_t byte = 0;
             for (unsigned n = 0; n < 8; ++n)
                 if (bits & (1u << n))
-                    byte |= (horizontal ? layout.address(n, 0) : layout.address(0, n)).mask;
+                    byte |= layout.maskOf(n);
             byteOf[bits] = byte;
         }
+        for (unsigned k = 0; k <= 8; ++k)
+            flip[k] = layout.invert ? layout.usedBits(k) : 0;
     }
+    std::uint8_t pack(unsigned bits, unsigned count) const { return byteOf[bits] ^ flip[count]; }
 };
 
 // Reads the W x H pixels whose left column is `left` into `block`. Pixels are taken eight
-// at a time, the eight that share one byte (along a row when scanning horizontally, down a
-// column when vertically); pixels outside the image are not dots. Where each byte goes
-// comes from the block layout.
+// at a time, the eight that share one byte (along a row for row-grouped orders, down a
+// column for column-grouped ones); pixels outside the image are not dots. Where each byte
+// goes comes from the block layout.
 void readCell(const std::vector<const std::uint32_t*>& rows, long long imageWidth,
               const BlockLayout& layout, const BytePacking& packing, long long left,
               std::uint8_t* block)
@@ -123,34 +156,39 @@ void readCell(const std::vector<const std::uint32_t*>& rows, long long imageWidt
     const auto inside = [&](long long x) { return x >= xBegin && x < xEnd; };
     if (xBegin == xEnd) {
         // Wholly beyond the image: blank, and no row pointer is ever offset past its row.
-        std::fill_n(block, layout.blockBytes(), std::uint8_t(0));
+        layout.clear(block);
         return;
     }
+    const unsigned groups = layout.groupsPerLine();
 
-    if (layout.scan == ScanMode::Horizontal) {
+    if (layout.rowGroups()) {
         for (unsigned y = 0; y < layout.height; ++y) {
             const std::uint32_t* row = rows[y] ? rows[y] + left : nullptr;
-            for (unsigned x0 = 0; x0 < layout.width; x0 += 8) {
+            for (unsigned g = 0; g < groups; ++g) {
+                const unsigned x0 = 8 * g;
+                const unsigned count = std::min(8u, layout.width - x0);
                 unsigned bits = 0;
-                if (row && inside(x0) && inside(x0 + 7)) {
+                if (row && count == 8 && inside(x0) && inside(x0 + 7)) {
                     bits = dotBits(row + x0);
                 } else if (row) {
-                    for (unsigned n = 0; n < 8; ++n)
+                    for (unsigned n = 0; n < count; ++n)
                         if (inside(x0 + n))
                             bits |= unsigned(isDotPixel(row[x0 + n])) << n;
                 }
-                block[layout.address(x0, y).byteIndex] = packing.byteOf[bits];
+                block[layout.byteOfGroup(y, g)] = packing.pack(bits, count);
             }
         }
         return;
     }
-    // A row outside the image is read from a white column, so the eight rows of a byte
-    // are always read the same way.
+    // A row outside the image, or beyond the matrix in a short last group, is read from a
+    // white column, so the eight rows of a byte are always read the same way.
     std::vector<std::uint32_t> white;
-    for (unsigned y0 = 0; y0 < layout.height; y0 += 8) {
+    for (unsigned g = 0; g < groups; ++g) {
+        const unsigned y0 = 8 * g;
+        const unsigned count = std::min(8u, layout.height - y0);
         const std::uint32_t* group[8];
         for (unsigned n = 0; n < 8; ++n) {
-            if (rows[y0 + n]) {
+            if (n < count && rows[y0 + n]) {
                 group[n] = rows[y0 + n] + left;
             } else {
                 if (white.empty())
@@ -160,7 +198,7 @@ void readCell(const std::vector<const std::uint32_t*>& rows, long long imageWidt
         }
         for (unsigned x = 0; x < layout.width; ++x) {
             const unsigned bits = inside(x) ? dotBits(group, x) : 0;
-            block[layout.address(x, y0).byteIndex] = packing.byteOf[bits];
+            block[layout.byteOfGroup(x, g)] = packing.pack(bits, count);
         }
     }
 }
@@ -181,33 +219,33 @@ struct PictureTable {
     }
 };
 
-// Appends the "abc1.txt" picture of one block. Bytes are stored in scan order (rows for
-// horizontal, columns for vertical) with the first pixel of each byte in bit 7, or bit 0
-// when reversed, so walking the bytes in order reproduces the scan; a scan line of W (or H)
-// pixels is W / 8 bytes.
-std::size_t bytesPerScanLine(const BlockLayout& layout)
-{
-    return (layout.scan == ScanMode::Horizontal ? layout.width : layout.height) / 8;
-}
-
-// Size of one cell's picture: two bytes a pixel and CR LF a scan line.
+// "abc1.txt" shows the dots as the bytes group them: a text line per row for row-grouped
+// orders, per column for column-grouped ones, W (or H) symbols a line, padding left out.
 std::size_t pictureSize(const BlockLayout& layout)
 {
-    return layout.blockBytes() * 16 + layout.blockBytes() / bytesPerScanLine(layout) * 2;
+    const std::size_t length = layout.rowGroups() ? layout.width : layout.height;
+    const std::size_t lines = layout.rowGroups() ? layout.height : layout.width;
+    return lines * (2 * length + 2);
 }
 
 void appendPicture(std::string& out, const std::uint8_t* block, const BlockLayout& layout)
 {
     static const PictureTable table;
     const auto& symbols = table.text[layout.reverseBits ? 1 : 0];
-    const std::size_t perLine = bytesPerScanLine(layout);
-    const std::size_t lines = layout.blockBytes() / perLine;
+    const unsigned length = layout.rowGroups() ? layout.width : layout.height;
+    const unsigned lines = layout.rowGroups() ? layout.height : layout.width;
+    const unsigned groups = layout.groupsPerLine();
     const std::size_t start = out.size();
     out.resize(start + pictureSize(layout));
     char* p = out.data() + start;
-    for (std::size_t line = 0; line < lines; ++line) {
-        for (std::size_t i = 0; i < perLine; ++i, p += 16)
-            std::memcpy(p, symbols[*block++], 16);
+    for (unsigned line = 0; line < lines; ++line) {
+        for (unsigned g = 0; g < groups; ++g) {
+            const unsigned count = std::min(8u, length - 8 * g);
+            // An inverted byte is shown as the dots it stands for.
+            const std::uint8_t byte = block[layout.byteOfGroup(line, g)] ^ (layout.invert ? layout.usedBits(count) : 0);
+            std::memcpy(p, symbols[byte], 2 * count);
+            p += 2 * count;
+        }
         *p++ = '\r';
         *p++ = '\n';
     }
@@ -218,14 +256,19 @@ void appendPicture(std::string& out, const std::uint8_t* block, const BlockLayou
 GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int cx, int cy,
                            const PixelSource& pixels, const std::filesystem::path& dir)
 {
+    return generateCells(ws, splitCells(gbkText, cx), gbkText.empty(), cy, pixels, dir);
+}
+
+GenerationOutcome generateCells(GlyphWorkspace& ws, const std::vector<TextCell>& cells, bool textEmpty,
+                                int cy, const PixelSource& pixels, const std::filesystem::path& dir)
+{
     GenerationOutcome outcome;
     AtomicFileWriter dotFile(dir / "dot.bin");
     AtomicFileWriter pictureFile(dir / "abc1.txt");
 
-    if (!gbkText.empty()) {
+    if (!textEmpty) {
         const BlockLayout layout = BlockLayout::of(ws);
         const std::size_t blockBytes = layout.blockBytes();
-        const std::vector<TextCell> cells = splitCells(gbkText);
         const BytePacking packing(layout);
 
         // Reuse the previous buffer's memory: regenerating is the common case.
@@ -239,7 +282,7 @@ GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int c
             if (k == 0 || cells[k].line != cells[k - 1].line)
                 rows = lineRows(pixels, (long long)cells[k].line * cy, layout.height);
             std::uint8_t* block = all.data() + k * blockBytes;
-            readCell(rows, pixels.width(), layout, packing, (long long)cells[k].column * cx, block);
+            readCell(rows, pixels.width(), layout, packing, cells[k].x, block);
             appendPicture(picture, block, layout);
             if (picture.size() >= kPictureChunk) {
                 pictureFile.append(picture);
@@ -253,6 +296,8 @@ GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int c
         ws.m_currentDots.assign(blockBytes, 0);
         if (!cells.empty())
             std::copy_n(all.begin(), blockBytes, ws.m_currentDots.begin());
+        else
+            layout.clear(ws.m_currentDots.data());
         ws.m_allDots = std::move(all);
         ws.m_allDotsBlockSize = blockBytes;
         ws.m_charCount = std::int32_t(cells.size());

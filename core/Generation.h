@@ -42,16 +42,27 @@ inline bool isDotPixel(std::uint32_t rgb)
     return ((rgb >> 16) & 0xFF) < 230 && ((rgb >> 8) & 0xFF) < 230 && (rgb & 0xFF) < 230;
 }
 
-// One rendered character cell: its line, its column within the line, and its two GBK bytes.
+// One rendered character cell: its line, its column within the line, its GBK bytes, and
+// the pixel column of the display where its dots start.
 struct TextCell {
     int line;
     int column;
     std::array<char, 2> bytes;
+    int length = 2;  // bytes of the cell: 2, or 1 for a single-byte character of its own
+    long long x = 0; // left pixel column of the cell's W x H window
+
+    std::string text() const { return std::string(bytes.data(), std::size_t(length)); }
 };
 
 // Cuts GBK text into lines at CR LF and every line into byte pairs; an odd last byte of a
-// line is dropped. Line breaks are not cells. Any number of lines.
-std::vector<TextCell> splitCells(const std::string& gbkText);
+// line is dropped. Line breaks are not cells. Any number of lines. Cell j of a line starts
+// at x = j * cx.
+std::vector<TextCell> splitCells(const std::string& gbkText, int cx = 0);
+
+// Cuts GBK text into lines at CR LF and every line into characters: a lead byte 0x81 to
+// 0xFE and the byte after it make one cell, any other byte a cell of its own. x is left 0
+// for the caller, who knows where the display draws each character.
+std::vector<TextCell> splitCharacters(const std::string& gbkText);
 
 struct GenerationOutcome {
     bool generated = false;  // false only for an empty text (workspace left untouched)
@@ -73,3 +84,8 @@ struct GenerationOutcome {
 // m_allDots empty, m_charCount 0, an all-zero current block, both files empty.
 GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int cx, int cy,
                            const PixelSource& pixels, const std::filesystem::path& dir);
+
+// The same over cells whose x the caller has placed (one block a cell, in the given order;
+// line i is read from pixel row i * cy). An empty text is given as no cells and `textEmpty`.
+GenerationOutcome generateCells(GlyphWorkspace& ws, const std::vector<TextCell>& cells, bool textEmpty,
+                                int cy, const PixelSource& pixels, const std::filesystem::path& dir);

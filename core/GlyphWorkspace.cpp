@@ -1,5 +1,7 @@
 #include "core/GlyphWorkspace.h"
 
+#include "core/BlockLayout.h"
+
 #include <algorithm>
 
 bool GlyphWorkspace::isValidDotSize(unsigned n)
@@ -15,6 +17,11 @@ std::size_t GlyphWorkspace::blocksHeld() const
     return m_allDots.size() / b;
 }
 
+std::size_t GlyphWorkspace::blockSize() const
+{
+    return BlockLayout::of(*this).blockBytes();
+}
+
 void GlyphWorkspace::setDotSize(unsigned n)
 {
     if (isValidDotSize(n)) {
@@ -22,11 +29,30 @@ void GlyphWorkspace::setDotSize(unsigned n)
         m_dotHeight = n;
     }
     m_currentDots.assign(blockSize(), 0);
+    BlockLayout::of(*this).clear(m_currentDots.data());
+}
+
+void GlyphWorkspace::setDotSize(unsigned width, unsigned height)
+{
+    if (isValidDotSide(width) && isValidDotSide(height)) {
+        m_dotWidth = width;
+        m_dotHeight = height;
+    }
+    m_currentDots.assign(blockSize(), 0);
+    BlockLayout::of(*this).clear(m_currentDots.data());
 }
 
 void GlyphWorkspace::flipScanMode()
 {
     m_scanMode = m_scanMode == ScanMode::Horizontal ? ScanMode::Vertical : ScanMode::Horizontal;
+}
+
+void GlyphWorkspace::applyScanCommand(ScanMode commandMode)
+{
+    if (m_scanMode == ScanMode::Horizontal || m_scanMode == ScanMode::Vertical)
+        flipScanMode();
+    else
+        m_scanMode = commandMode;
 }
 
 void GlyphWorkspace::flipDataFormat()

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/TextOptions.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-enum class ScanMode { Horizontal, Vertical };
+// The order in which dots are packed into bytes (see BlockLayout). Horizontal and Vertical
+// are the classic row and column scans; Page and Band the page-addressed orders of LCD and
+// OLED controllers.
+enum class ScanMode { Horizontal, Vertical, Page, Band };
 enum class DataFormat { A51, C51 };
 
 // The generation state every pane reads: dot size, scan mode, bit order, text form,
@@ -13,7 +18,9 @@ enum class DataFormat { A51, C51 };
 // (theWorkspace()), tests make their own.
 class GlyphWorkspace {
 public:
+    // The sizes the tool bar offers; any W and H from 1 to kMaxDots can be chosen.
     static constexpr unsigned kDotSizes[] = {8, 16, 24, 32, 40, 48, 56, 64, 128, 256};
+    static constexpr unsigned kMaxDots = 256;
 
     bool m_reverseBits = false;
     bool m_generated = false;
@@ -21,6 +28,12 @@ public:
     DataFormat m_dataFormat = DataFormat::A51;
     ScanMode m_scanMode = ScanMode::Horizontal;
     bool m_gridTouched = false;
+    // Inverted dots: every data bit stored as its complement.
+    bool m_invert = false;
+    // Every character its own cell (a single-byte character one byte), taken where the pane
+    // draws it, instead of a cell per two bytes.
+    bool m_charCells = false;
+    TextOptions m_textOptions;
     std::int32_t m_currentIndex = 0;
     std::uint32_t m_dotHeight = 128;
     std::uint32_t m_dotWidth = 128;
@@ -32,20 +45,29 @@ public:
     // never indexed (see holdsBlock).
     std::size_t m_allDotsBlockSize = 0;
 
+    // One of the tool bar's sizes.
     static bool isValidDotSize(unsigned n);
+    // Any matrix side: 1 to kMaxDots.
+    static bool isValidDotSide(unsigned n) { return n >= 1 && n <= kMaxDots; }
 
-    // W * H / 8 for the size in force now.
-    std::size_t blockSize() const { return std::size_t(m_dotWidth) * m_dotHeight / 8; }
+    // Bytes of one block for the size and scan order in force now.
+    std::size_t blockSize() const;
 
     // Whole blocks of the current size that m_allDots holds. After a dot-size change
     // this is what keeps browsing and export inside the buffer.
     std::size_t blocksHeld() const;
 
-    // W = H = n and an all-zero current block; the generated blocks stay as they are.
+    // W = H = n and an empty current block; the generated blocks stay as they are.
     // A size outside kDotSizes leaves W and H unchanged but still clears the block.
     void setDotSize(unsigned n);
+    // W x H, each 1 to kMaxDots (else unchanged), and an empty current block.
+    void setDotSize(unsigned width, unsigned height);
 
+    // Flips between Horizontal and Vertical.
     void flipScanMode();
+    // What the two classic scan commands do: while Horizontal or Vertical is in force they
+    // flip between the two; while Page or Band is, they choose `commandMode`.
+    void applyScanCommand(ScanMode commandMode);
     void flipDataFormat();
     void flipReverseBits() { m_reverseBits = !m_reverseBits; }
 

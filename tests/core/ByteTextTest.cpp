@@ -7,10 +7,11 @@
 
 namespace {
 
-std::string lines(const std::vector<std::uint8_t>& bytes, DataFormat form, bool prefix = true)
+std::string lines(const std::vector<std::uint8_t>& bytes, DataFormat form, bool prefix = true,
+                  const TextOptions& options = {})
 {
     std::ostringstream out;
-    bytetext::writeLines(out, bytes.data(), bytes.size(), form, prefix);
+    bytetext::writeLines(out, bytes.data(), bytes.size(), form, prefix, options);
     return out.str();
 }
 
@@ -20,19 +21,72 @@ TEST(ByteText, SingleItems)
 {
     struct Case {
         std::uint8_t value;
+        Radix radix;
         const char* c51;
         const char* a51;
     };
     const Case cases[] = {
-        {0, "0x00, ", "DB  000H, "},
-        {15, "0x0F, ", "DB  00FH, "},
-        {165, "0xA5, ", "DB  0A5H, "},
-        {0xF0, "0xF0, ", "DB  0F0H, "},
+        {0, Radix::Hex, "0x00", "000H"},
+        {15, Radix::Hex, "0x0F", "00FH"},
+        {165, Radix::Hex, "0xA5", "0A5H"},
+        {0xF0, Radix::Hex, "0xF0", "0F0H"},
+        {0, Radix::Dec, "0", "0"},
+        {255, Radix::Dec, "255", "255"},
+        {0x18, Radix::Bin, "0b00011000", "00011000B"},
+        {0xFF, Radix::Bin, "0b11111111", "11111111B"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(lines({c.value}, DataFormat::C51), c.c51);
-        EXPECT_EQ(lines({c.value}, DataFormat::A51), c.a51);
+        EXPECT_EQ(bytetext::item(c.value, DataFormat::C51, c.radix), c.c51);
+        EXPECT_EQ(bytetext::item(c.value, DataFormat::A51, c.radix), c.a51);
     }
+}
+
+TEST(ByteText, ARunEndsItsLineAndA51NeverEndsALineWithASeparator)
+{
+    EXPECT_EQ(lines({0xA5}, DataFormat::A51), "DB  0A5H\r\n");
+    EXPECT_EQ(lines({0xA5}, DataFormat::C51), "0xA5, \r\n");
+    TextOptions three;
+    three.perLine = 3;
+    three.radix = Radix::Dec;
+    EXPECT_EQ(lines({1, 2, 3, 4, 5, 6, 7}, DataFormat::A51, true, three),
+              "DB  1, 2, 3\r\nDB  4, 5, 6\r\nDB  7\r\n");
+    EXPECT_EQ(lines({1, 2, 3, 4}, DataFormat::C51, true, three), "1, 2, 3, \r\n4, \r\n");
+    TextOptions one;
+    one.perLine = 1;
+    one.radix = Radix::Bin;
+    EXPECT_EQ(lines({0x81, 0x18}, DataFormat::A51, false, one), "10000001B\r\n00011000B\r\n");
+}
+
+TEST(ByteText, DeclarationsAndGlyphComments)
+{
+    TextOptions o;
+    EXPECT_EQ(bytetext::declarationOpening(DataFormat::C51, o), "");
+    EXPECT_EQ(bytetext::declarationClosing(DataFormat::C51, o), "");
+    o.declaration = true;
+    const struct {
+        const char* qualifier;
+        const char* opening;
+    } cases[] = {
+        {"code", "unsigned char code dots[] = {\r\n"},
+        {"__code", "unsigned char __code dots[] = {\r\n"},
+        {"const", "unsigned char const dots[] = {\r\n"},
+        {"PROGMEM", "const unsigned char dots[] PROGMEM = {\r\n"},
+        {"", "unsigned char dots[] = {\r\n"},
+    };
+    for (const auto& c : cases) {
+        o.qualifier = c.qualifier;
+        EXPECT_EQ(bytetext::declarationOpening(DataFormat::C51, o), c.opening) << c.qualifier;
+    }
+    EXPECT_EQ(bytetext::declarationClosing(DataFormat::C51, o), "};\r\n");
+    o.arrayName = "font16";
+    EXPECT_EQ(bytetext::declarationOpening(DataFormat::A51, o), "font16:\r\n");
+    EXPECT_EQ(bytetext::declarationClosing(DataFormat::A51, o), "");
+
+    // 中 is D6 D0 in GBK.
+    EXPECT_EQ(bytetext::hexCode("\xD6\xD0"), "D6D0");
+    EXPECT_EQ(bytetext::glyphComment(DataFormat::A51, "\xD6\xD0", "D6D0"), "; \xD6\xD0 D6D0\r\n");
+    EXPECT_EQ(bytetext::glyphComment(DataFormat::C51, "A", "41"), "/* A 41 */\r\n");
+    EXPECT_EQ(bytetext::glyphComment(DataFormat::C51, "*/", "2A2F"), "/* *\\/ 2A2F */\r\n");
 }
 
 TEST(ByteText, FullLinesInBothForms)
