@@ -56,6 +56,134 @@ TEST(BlockLayout, SetAndClearTouchOnlyTheirOwnBit)
     EXPECT_EQ(block, (std::vector<std::uint8_t>{0, 0, 0x04, 0, 0, 0, 0, 0}));
 }
 
+namespace {
+
+constexpr ScanMode H = ScanMode::Horizontal, V = ScanMode::Vertical, P = ScanMode::Page, B = ScanMode::Band;
+
+struct DotCase {
+    unsigned w, h;
+    ScanMode scan;
+    unsigned x, y;
+    std::size_t blockBytes;
+    std::size_t byteIndex;
+    std::uint8_t value, reversed; // the byte holding the single dot, in both bit orders
+};
+
+// Worked by hand from the order table: byte index and bit of one dot, and the block size.
+const DotCase kDotCases[] = {
+    // 16 x 16, dot (2, 9)
+    {16, 16, H, 2, 9, 32, 18, 0x20, 0x04},
+    {16, 16, V, 2, 9, 32, 5, 0x40, 0x02},
+    {16, 16, P, 2, 9, 32, 18, 0x40, 0x02},
+    {16, 16, B, 2, 9, 32, 9, 0x20, 0x04},
+    // top-left corner: bit 7 (bit 0 reversed) of byte 0 in every order
+    {12, 12, H, 0, 0, 24, 0, 0x80, 0x01},
+    {12, 12, V, 0, 0, 24, 0, 0x80, 0x01},
+    {12, 12, P, 0, 0, 24, 0, 0x80, 0x01},
+    {12, 12, B, 0, 0, 24, 0, 0x80, 0x01},
+    // bottom-right corners, in short groups that end in padding
+    {12, 12, H, 11, 11, 24, 23, 0x10, 0x08},
+    {12, 12, V, 11, 11, 24, 23, 0x10, 0x08},
+    {12, 12, P, 11, 11, 24, 23, 0x10, 0x08},
+    {12, 12, B, 11, 11, 24, 23, 0x10, 0x08},
+    {12, 12, P, 2, 9, 24, 14, 0x40, 0x02},
+    {12, 12, B, 9, 2, 24, 14, 0x40, 0x02},
+    {5, 7, H, 4, 6, 7, 6, 0x08, 0x10},
+    {5, 7, V, 4, 6, 5, 4, 0x02, 0x40},
+    {5, 7, P, 4, 6, 5, 4, 0x02, 0x40},
+    {5, 7, B, 4, 6, 7, 6, 0x08, 0x10},
+    {8, 16, H, 7, 15, 16, 15, 0x01, 0x80},
+    {8, 16, V, 7, 15, 16, 15, 0x01, 0x80},
+    {8, 16, P, 7, 15, 16, 15, 0x01, 0x80},
+    {8, 16, B, 7, 15, 16, 15, 0x01, 0x80},
+    {8, 16, P, 3, 10, 16, 11, 0x20, 0x04},
+    {16, 8, H, 15, 7, 16, 15, 0x01, 0x80},
+    {16, 8, V, 15, 7, 16, 15, 0x01, 0x80},
+    {16, 8, P, 15, 7, 16, 15, 0x01, 0x80},
+    {16, 8, B, 15, 7, 16, 15, 0x01, 0x80},
+    {16, 8, B, 10, 3, 16, 11, 0x20, 0x04},
+    {256, 256, H, 255, 255, 8192, 8191, 0x01, 0x80},
+    {256, 256, V, 255, 255, 8192, 8191, 0x01, 0x80},
+    {256, 256, P, 255, 255, 8192, 8191, 0x01, 0x80},
+    {256, 256, B, 255, 255, 8192, 8191, 0x01, 0x80},
+    {256, 256, P, 100, 200, 8192, 25 * 256 + 100, 0x80, 0x01},
+    {256, 256, B, 200, 100, 8192, 25 * 256 + 100, 0x80, 0x01},
+};
+
+} // namespace
+
+TEST(BlockLayout, EveryOrderBitOrderAndSizePlacesOneDotWhereTheTableSays)
+{
+    for (const DotCase& c : kDotCases) {
+        for (bool reversed : {false, true}) {
+            const BlockLayout layout{c.w, c.h, c.scan, reversed};
+            std::vector<std::uint8_t> block(layout.blockBytes(), 0);
+            ASSERT_EQ(block.size(), c.blockBytes) << c.w << "x" << c.h << " scan " << int(c.scan);
+            layout.setDot(block.data(), c.x, c.y, true);
+            std::vector<std::uint8_t> expected(c.blockBytes, 0);
+            expected[c.byteIndex] = reversed ? c.reversed : c.value;
+            EXPECT_EQ(block, expected) << c.w << "x" << c.h << " scan " << int(c.scan) << " (" << c.x << ","
+                                       << c.y << ") rev " << reversed;
+            EXPECT_TRUE(layout.dot(block.data(), c.x, c.y));
+        }
+    }
+}
+
+TEST(BlockLayout, InvertedBlocksFlipDataBitsAndKeepPaddingZero)
+{
+    struct Case {
+        BlockLayout layout;
+        unsigned x, y;
+        std::vector<std::uint8_t> empty, withDot;
+    };
+    const Case cases[] = {
+        {{5, 7, H, false, true}, 4, 6, std::vector<std::uint8_t>(7, 0xF8),
+         {0xF8, 0xF8, 0xF8, 0xF8, 0xF8, 0xF8, 0xF0}},
+        {{5, 7, V, true, true}, 4, 6, std::vector<std::uint8_t>(5, 0x7F), {0x7F, 0x7F, 0x7F, 0x7F, 0x3F}},
+        {{12, 12, P, false, true}, 2, 9,
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+          0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0},
+         {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+          0xF0, 0xF0, 0xB0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> block(c.layout.blockBytes(), 0x55);
+        c.layout.clear(block.data());
+        EXPECT_EQ(block, c.empty);
+        EXPECT_FALSE(c.layout.dot(block.data(), c.x, c.y));
+        c.layout.setDot(block.data(), c.x, c.y, true);
+        EXPECT_EQ(block, c.withDot);
+        EXPECT_TRUE(c.layout.dot(block.data(), c.x, c.y));
+        c.layout.setDot(block.data(), c.x, c.y, false);
+        EXPECT_EQ(block, c.empty);
+    }
+}
+
+TEST(GlyphWorkspace, ClassicScanCommandsFlipOrChoose)
+{
+    GlyphWorkspace ws;
+    ws.applyScanCommand(ScanMode::Horizontal); // Horizontal in force: 32828 flips
+    EXPECT_EQ(ws.m_scanMode, ScanMode::Vertical);
+    ws.applyScanCommand(ScanMode::Horizontal);
+    EXPECT_EQ(ws.m_scanMode, ScanMode::Horizontal);
+    ws.m_scanMode = ScanMode::Page;
+    ws.applyScanCommand(ScanMode::Vertical);
+    EXPECT_EQ(ws.m_scanMode, ScanMode::Vertical);
+    ws.m_scanMode = ScanMode::Band;
+    ws.applyScanCommand(ScanMode::Horizontal);
+    EXPECT_EQ(ws.m_scanMode, ScanMode::Horizontal);
+
+    ws.setDotSize(12, 16);
+    EXPECT_EQ(ws.m_dotWidth, 12u);
+    EXPECT_EQ(ws.m_dotHeight, 16u);
+    EXPECT_EQ(ws.blockSize(), 32u);
+    ws.m_scanMode = ScanMode::Vertical;
+    EXPECT_EQ(ws.blockSize(), 24u);
+    ws.setDotSize(0, 300); // out of range: unchanged
+    EXPECT_EQ(ws.m_dotWidth, 12u);
+    EXPECT_EQ(ws.m_dotHeight, 16u);
+}
+
 TEST(GlyphWorkspace, BlocksOfAnOlderSizeAreNeverIndexed)
 {
     GlyphWorkspace ws;

@@ -102,6 +102,48 @@ TEST(Generation, ScanModesAndBitOrders)
     }
 }
 
+TEST(Generation, PageAndBandOrdersOddSizesAndInversion)
+{
+    // Two 5 x 7 cells five pixels apart: cell 0 a dot at (0, 0) and at (4, 6), cell 1 its
+    // whole top row.
+    PixelImage image(10, 7);
+    paint(image, 0, 0, {"#....#####", "..........", "..........", "..........", "..........", "..........", "....#....."});
+    const std::string rows0 = picture({"#....", ".....", ".....", ".....", ".....", ".....", "....#"});
+    const std::string rows1 = picture({"#####", ".....", ".....", ".....", ".....", ".....", "....."});
+    const std::string cols0 = picture({"#......", ".......", ".......", ".......", "......#"});
+    const std::string cols1 = picture({"#......", "#......", "#......", "#......", "#......"});
+    struct Case {
+        ScanMode scan;
+        bool reversed, inverted;
+        Bytes blocks;
+        std::string picture;
+    };
+    const Case cases[] = {
+        // Band: 7 rows of one 5-dot group; cell 1's top row is 0xF8, padding 0.
+        {ScanMode::Band, false, false, {0x80, 0, 0, 0, 0, 0, 0x08, 0xF8, 0, 0, 0, 0, 0, 0}, rows0 + rows1},
+        // Page: 5 columns of one 7-dot group.
+        {ScanMode::Page, false, false, {0x80, 0, 0, 0, 0x02, 0x80, 0x80, 0x80, 0x80, 0x80}, cols0 + cols1},
+        {ScanMode::Page, true, false, {0x01, 0, 0, 0, 0x40, 0x01, 0x01, 0x01, 0x01, 0x01}, cols0 + cols1},
+        // Inverted: the data bits flip, the padding bit of each 7-dot group stays 0; the
+        // picture still shows the dots.
+        {ScanMode::Page, false, true, {0x7E, 0xFE, 0xFE, 0xFE, 0xFC, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E}, cols0 + cols1},
+        {ScanMode::Horizontal, true, true, {0x1E, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x0F, 0x00, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F, 0x1F},
+         rows0 + rows1},
+    };
+    for (const Case& c : cases) {
+        GlyphWorkspace ws;
+        ws.m_scanMode = c.scan;
+        ws.m_reverseBits = c.reversed;
+        ws.m_invert = c.inverted;
+        ws.setDotSize(5, 7);
+        TempDir dir;
+        generate(ws, "\xC4\xE3\xBA\xC3", 5, 7, image, dir.path());
+        EXPECT_EQ(ws.m_allDots, c.blocks) << int(c.scan) << c.reversed << c.inverted;
+        EXPECT_EQ(fileBytes(dir / "dot.bin"), c.blocks);
+        EXPECT_EQ(readFile(dir / "abc1.txt"), c.picture) << int(c.scan) << c.reversed << c.inverted;
+    }
+}
+
 TEST(Generation, LinesAndCellsIncludingEmptyLinesAndOddBytes)
 {
     // Cells of 8 x 8 pixels; each cell gets one dot at a distinct place.
