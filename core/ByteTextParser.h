@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reads dot bytes back from text: whatever Korvane writes (A51 DB lines, C51 initialisers,
+// any radix, with or without a declaration) and plain lists of 0x.., ..H, decimal or binary
+// (0b.., ..B) values separated by commas, spaces or line breaks. Comments (; // /* */), a
+// surrounding C declaration (everything up to its '{' and from its '}'), A51 labels and the
+// DB directive are skipped. The text may be UTF-8 or GBK: only ASCII carries meaning.
+namespace bytetext {
+
+enum class ParseProblem {
+    Token, // something that is not a byte value
+    Range, // a value over 255
+};
+
+struct ParseError {
+    int line = 1;   // from 1
+    int column = 1; // from 1, in characters
+    ParseProblem problem = ParseProblem::Token;
+    std::string token;
+};
+
+struct ParsedBytes {
+    std::vector<std::uint8_t> bytes;
+    std::optional<ParseError> error;
+    // Where the text ends: the place a "too few bytes" message points at.
+    int endLine = 1;
+    int endColumn = 1;
+};
+
+ParsedBytes parseBytes(std::string_view text);
+
+// W and H named by a Korvane header in the text ("宽×高=16×16", UTF-8 or GBK), if any.
+std::optional<std::pair<unsigned, unsigned>> headerSize(std::string_view text);
+
+} // namespace bytetext
