@@ -40,6 +40,13 @@ constexpr int ScanVertical = 32829;
 constexpr int BlankButton1 = 32832;
 constexpr int BlankButton2 = 32833;
 constexpr int ReverseBits = 32834;
+// Byte layouts, text forms and reading data back.
+constexpr int ScanPage = 32850;
+constexpr int ScanBand = 32851;
+constexpr int InvertDots = 32852;
+constexpr int CharCells = 32853;
+constexpr int OutputFormat = 32854;
+constexpr int ApplyData = 32855;
 
 // The framework's standard commands.
 constexpr int FileNew = 57600;

@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QMenu>
 #include <QMenuBar>
+#include <QActionGroup>
 #include <QTimerEvent>
 
 namespace {
@@ -202,12 +203,20 @@ void CMainFrame::CreateMenus()
         menu->setStyle(m_menuStyle);
         m_router.watchMenu(menu);
         for (const commands::MenuItem& item : m.items) {
+            if (item.id == 0) {
+                menu->addSeparator();
+                continue;
+            }
             QAction* action = m_router.action(item.id);
             action->setText(QString::fromUtf8(item.text));
             action->setStatusTip(commands::promptOf(item.id));
             menu->addAction(action);
         }
     }
+    // The scan orders show as one radio group; which one is checked comes from the workspace.
+    auto* scanOrders = new QActionGroup(this);
+    for (int id : {cmd::ScanHorizontal, cmd::ScanVertical, cmd::ScanPage, cmd::ScanBand})
+        scanOrders->addAction(m_router.action(id));
     // Accelerators work everywhere in the window, also for commands without a menu item.
     for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
         QAction* action = m_router.action(it.key());

@@ -17,6 +17,8 @@ constexpr MenuItem kEdit[] = {
     {"剪切\tCtrl+X", cmd::EditCut},
     {"复制\tCtrl+C", cmd::EditCopy},
     {"粘贴\tCtrl+V", cmd::EditPaste},
+    {"", 0},
+    {"应用数据", cmd::ApplyData},
 };
 constexpr MenuItem kView[] = {
     {"工具栏", cmd::ViewToolBar},
@@ -29,6 +31,17 @@ constexpr MenuItem kAnimation[] = {
 };
 constexpr MenuItem kFormat[] = {
     {"字体", cmd::ChooseFont},
+    {"", 0},
+    {"逐行式", cmd::ScanHorizontal},
+    {"逐列式", cmd::ScanVertical},
+    {"列行式", cmd::ScanPage},
+    {"行列式", cmd::ScanBand},
+    {"", 0},
+    {"字节倒序", cmd::ReverseBits},
+    {"阴码", cmd::InvertDots},
+    {"单字节字符单独取模", cmd::CharCells},
+    {"", 0},
+    {"输出格式…", cmd::OutputFormat},
 };
 constexpr MenuItem kComm[] = {
     {"设置", cmd::PortSettings},
@@ -92,9 +105,23 @@ constexpr ToolButton kToolBar[] = {
     {cmd::BaudCombo, "", ""},
 };
 
+// Commands of the menus that have no tool bar button, with their texts.
+constexpr ToolButton kMenuOnly[] = {
+    {cmd::ScanPage, "列行式取模", "按列行式(逐页,每字节为一列中的8点)扫描文字或图片然后按此顺序产生点阵数据"},
+    {cmd::ScanBand, "行列式取模", "按行列式(每8列一组,每字节为一行中的8点)扫描文字或图片然后按此顺序产生点阵数据"},
+    {cmd::InvertDots, "阴码", "阴码:点为0,空白为1,取反后产生点阵数据"},
+    {cmd::CharCells, "单字节字符单独取模", "每个字符单独取模,单字节字符也单独占一个字"},
+    {cmd::OutputFormat, "输出格式", "设置点阵数据的进制、每行字节数、数组声明和注释"},
+    {cmd::ApplyData, "应用数据", "把数据区中的数据读回当前字的点阵"},
+};
+
 const ToolButton* find(int id)
 {
     for (const ToolButton& b : kToolBar) {
+        if (b.id == id)
+            return &b;
+    }
+    for (const ToolButton& b : kMenuOnly) {
         if (b.id == id)
             return &b;
     }

@@ -11,7 +11,7 @@ namespace commands {
 
 struct MenuItem {
     const char* text; // the text after a tab is the key hint shown at the right
-    int id;
+    int id;           // 0: a separator
 };
 
 struct Menu {

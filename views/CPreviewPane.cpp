@@ -19,6 +19,9 @@
 #include <QTextLayout>
 #include <QUrl>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 const QString kStatusHint = QStringLiteral("文字编辑区");
@@ -67,7 +70,11 @@ std::span<const CommandEntry<CPreviewPane>> CPreviewPane::commandTable()
         {cmd::FormatC51, &P::OnFormatC51, &P::OnUpdateFormatC51},
         {cmd::ScanHorizontal, &P::OnScanHorizontal, &P::OnUpdateScanHorizontal},
         {cmd::ScanVertical, &P::OnScanVertical, &P::OnUpdateScanVertical},
+        {cmd::ScanPage, &P::OnScanPage, &P::OnUpdateScanPage},
+        {cmd::ScanBand, &P::OnScanBand, &P::OnUpdateScanBand},
         {cmd::ReverseBits, &P::OnReverseBits, &P::OnUpdateReverseBits},
+        {cmd::InvertDots, &P::OnInvertDots, &P::OnUpdateInvertDots},
+        {cmd::CharCells, &P::OnCharCells, &P::OnUpdateCharCells},
         {cmd::EditUndo, &P::OnEditUndo, &P::OnUpdateEditUndo},
         {cmd::EditCut, &P::OnEditCut, &P::OnUpdateEditCut},
         {cmd::EditCopy, &P::OnEditCopy, &P::OnUpdateEditCopy},
@@ -163,8 +170,12 @@ GenerationOutcome CPreviewPane::generateFrom(const std::string& gbkText)
 
     const QImage display = CaptureDisplay();
     const QSize cell = measureCell(font(), gbkText);
-    GenerationOutcome outcome = generate(theWorkspace(), gbkText, cell.width(), cell.height(),
-                                         ImagePixels(display), outputDirectory());
+    GlyphWorkspace& ws = theWorkspace();
+    GenerationOutcome outcome =
+        ws.m_charCells ? generateCells(ws, characterCells(gbkText), gbkText.empty(), cell.height(),
+                                       ImagePixels(display), outputDirectory())
+                       : generate(ws, gbkText, cell.width(), cell.height(), ImagePixels(display),
+                                  outputDirectory());
     if (outcome.generated) {
         if (FrameServices* frame = FrameServices::of(this)) {
             frame->refreshDotData(REFRESH_AFTER_FORMAT);
@@ -175,6 +186,32 @@ GenerationOutcome CPreviewPane::generateFrom(const std::string& gbkText)
     setCursorWidth(caretWidth);
     setHorizontalScrollBarPolicy(barPolicy);
     return outcome;
+}
+
+std::vector<TextCell> CPreviewPane::characterCells(const std::string& gbkText) const
+{
+    std::vector<TextCell> cells = splitCharacters(gbkText);
+    // Text line i is document block i; a GBK character is one QChar (GBK has nothing outside
+    // the Basic Multilingual Plane), so a cell's column is its position in the block. A
+    // character the display wrapped onto a further line is not where generation reads line i:
+    // it is placed beyond every display, as blank as the other cells wrapping loses.
+    QTextBlock block = document()->firstBlock();
+    int blockLine = 0;
+    const qreal offset = contentOffset().x();
+    for (TextCell& cell : cells) {
+        while (blockLine < cell.line && block.isValid()) {
+            block = block.next();
+            ++blockLine;
+        }
+        const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+        const QTextLine line = layout ? layout->lineForTextPosition(cell.column) : QTextLine();
+        if (!line.isValid() || line.lineNumber() != 0) {
+            cell.x = std::numeric_limits<int>::max();
+            continue;
+        }
+        cell.x = (long long)std::floor(line.cursorToX(cell.column) + offset);
+    }
+    return cells;
 }
 
 PaneGenerationResult CPreviewPane::Generate()
@@ -273,37 +310,56 @@ void CPreviewPane::OnFormatC51()
     OnFormatA51();
 }
 
-void CPreviewPane::OnScanHorizontal()
+void CPreviewPane::regenerateWith(const std::function<void(GlyphWorkspace&)>& change, bool needsText)
 {
+    GlyphWorkspace& ws = theWorkspace();
+    if (needsText && ws.m_textEmpty) {
+        kit::messageBox(this, kNeedText);
+        return;
+    }
     // A text generation cannot convert leaves the workspace exactly as it was.
     gbk::EncodeResult text = textAsGbk();
     if (text.error) {
         reportEncodeError(*text.error);
         return;
     }
-    theWorkspace().flipScanMode();
+    change(ws);
     OnGenerate();
+}
+
+void CPreviewPane::OnScanHorizontal()
+{
+    regenerateWith([](GlyphWorkspace& ws) { ws.applyScanCommand(ScanMode::Horizontal); }, false);
 }
 
 void CPreviewPane::OnScanVertical()
 {
-    OnScanHorizontal();
+    regenerateWith([](GlyphWorkspace& ws) { ws.applyScanCommand(ScanMode::Vertical); }, false);
+}
+
+void CPreviewPane::OnScanPage()
+{
+    regenerateWith([](GlyphWorkspace& ws) { ws.m_scanMode = ScanMode::Page; }, false);
+}
+
+void CPreviewPane::OnScanBand()
+{
+    regenerateWith([](GlyphWorkspace& ws) { ws.m_scanMode = ScanMode::Band; }, false);
 }
 
 void CPreviewPane::OnReverseBits()
 {
-    GlyphWorkspace& ws = theWorkspace();
-    if (ws.m_textEmpty) {
-        kit::messageBox(this, kNeedText);
-        return;
-    }
-    gbk::EncodeResult text = textAsGbk();
-    if (text.error) {
-        reportEncodeError(*text.error);
-        return;
-    }
-    ws.flipReverseBits();
-    OnGenerate();
+    regenerateWith([](GlyphWorkspace& ws) { ws.flipReverseBits(); }, true);
+}
+
+void CPreviewPane::OnInvertDots()
+{
+    regenerateWith([](GlyphWorkspace& ws) { ws.m_invert = !ws.m_invert; }, true);
+}
+
+void CPreviewPane::OnCharCells()
+{
+    regenerateWith([](GlyphWorkspace& ws) { ws.m_charCells = !ws.m_charCells; }, true);
 }
 
 void CPreviewPane::OnUpdateNeedsText(CommandState& s)
@@ -331,8 +387,30 @@ void CPreviewPane::OnUpdateScanVertical(CommandState& s)
     updateScanCommand(theWorkspace(), ScanMode::Vertical, s);
 }
 
+void CPreviewPane::OnUpdateScanPage(CommandState& s)
+{
+    updateScanCommand(theWorkspace(), ScanMode::Page, s);
+}
+
+void CPreviewPane::OnUpdateScanBand(CommandState& s)
+{
+    updateScanCommand(theWorkspace(), ScanMode::Band, s);
+}
+
 void CPreviewPane::OnUpdateReverseBits(CommandState& s)
 {
     s.enabled = true;
     s.checked = theWorkspace().m_reverseBits;
+}
+
+void CPreviewPane::OnUpdateInvertDots(CommandState& s)
+{
+    s.enabled = true;
+    s.checked = theWorkspace().m_invert;
+}
+
+void CPreviewPane::OnUpdateCharCells(CommandState& s)
+{
+    s.enabled = true;
+    s.checked = theWorkspace().m_charCells;
 }

@@ -63,14 +63,22 @@ public:
     void OnFormatC51();
     void OnScanHorizontal();
     void OnScanVertical();
+    void OnScanPage();
+    void OnScanBand();
     void OnReverseBits();
+    void OnInvertDots();
+    void OnCharCells();
 
     void OnUpdateNeedsText(CommandState& s);
     void OnUpdateFormatA51(CommandState& s);
     void OnUpdateFormatC51(CommandState& s);
     void OnUpdateScanHorizontal(CommandState& s);
     void OnUpdateScanVertical(CommandState& s);
+    void OnUpdateScanPage(CommandState& s);
+    void OnUpdateScanBand(CommandState& s);
     void OnUpdateReverseBits(CommandState& s);
+    void OnUpdateInvertDots(CommandState& s);
+    void OnUpdateCharCells(CommandState& s);
 
     // The work behind the commands, without message boxes (the command line uses these).
     PaneGenerationResult Generate();
@@ -105,6 +113,11 @@ private:
     // Generation on already-converted text; steps in the order the display needs them.
     GenerationOutcome generateFrom(const std::string& gbkText);
     void reportEncodeError(const gbk::EncodeError& error);
+    // Every character a cell of its own, at the x where the display draws it.
+    std::vector<TextCell> characterCells(const std::string& gbkText) const;
+    // Changes a setting that decides the bytes, then generates again; nothing changes when
+    // the text cannot be converted. With `needsText` an empty pane only gets the reminder.
+    void regenerateWith(const std::function<void(GlyphWorkspace&)>& change, bool needsText);
 
     std::optional<QFont> m_paneFont;
     QString m_generationText; // the text as read by the last generation
