@@ -7,13 +7,15 @@
 #include <algorithm>
 
 BatchExportOutcome batchExport(GlyphWorkspace& ws, const std::string& gbkText,
-                               const std::function<void()>& regenerate,
+                               const std::function<void(FileSet&)>& regenerate,
                                const std::filesystem::path& dir)
 {
+    // The generation's files and the export's are one set: a failure replaces none of them.
+    FileSet files;
     if (ws.m_gridTouched)
         ws.m_gridTouched = false; // keep the edits: export the blocks as they are
     else if (regenerate)
-        regenerate();
+        regenerate(files);
 
     ws.writeBack();
     if (gbkText.empty())
@@ -23,8 +25,8 @@ BatchExportOutcome batchExport(GlyphWorkspace& ws, const std::string& gbkText,
     const bool a51 = form == DataFormat::A51;
     BatchExportOutcome outcome;
     outcome.textFile = dir / "DotT.TXT";
-    AtomicFileWriter formFile(dir / (a51 ? "DotA.ASM" : "DotC.C"));
-    AtomicFileWriter textFile(outcome.textFile);
+    StagedFile& formFile = files.add(dir / (a51 ? "DotA.ASM" : "DotC.C"));
+    StagedFile& textFile = files.add(outcome.textFile);
 
     const std::vector<TextCell> cells = splitCells(gbkText);
     const std::size_t blockBytes = ws.blockSize();
@@ -54,7 +56,6 @@ BatchExportOutcome batchExport(GlyphWorkspace& ws, const std::string& gbkText,
     outcome.unitsExported = units;
     outcome.unitsWithoutBlock = cells.size() - units;
 
-    appendError(outcome.error, formFile.commit());
-    appendError(outcome.error, textFile.commit());
+    outcome.error = files.commit();
     return outcome;
 }

@@ -1,5 +1,6 @@
 // korvane-cli: the program's generation and serial sending for scripts and build systems.
 #include "comm/CliSend.h"
+#include "core/TempFiles.h"
 #include "views/CliGenerate.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ void keepQtNotesOffStderr(QtMsgType type, const QMessageLogContext& context, con
 
 int main(int argc, char** argv)
 {
+    tempfiles::cleanUpOnSignals();
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;

@@ -250,9 +250,7 @@ int runCliGenerate(int argc, char** argv)
         const PaneBatchResult r = pane.ExportBatch();
         if (r.encodeError)
             return fail(ExitNotGbk, r.encodeError->message);
-        writeError = r.generationFileError;
-        if (!r.outcome.error.empty())
-            writeError += (writeError.empty() ? "" : "; ") + r.outcome.error;
+        writeError = r.outcome.error;
     } else {
         const PaneGenerationResult r = pane.Generate();
         if (r.encodeError)
