@@ -123,9 +123,12 @@ void StagedFile::finish()
 {
     // No fsync: these files are regenerated on every run, and what matters is that a reader
     // or a failed write never sees a half file, which the rename gives. Syncing costs
-    // milliseconds per generation; ext4 also orders replace-by-rename data itself.
-    if (m_error == 0)
-        flush();
+    // milliseconds per generation. But the data must reach the disk before the rename does,
+    // or a crash could leave an empty file under the real name: ext4 and btrfs see to that
+    // for a plain rename over a file, not for the exchanging one used here, so the writeback
+    // is started now, as they would start it, without waiting for it.
+    if (m_error == 0 && flush())
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (m_fd >= 0) {
         // close reports delayed write errors of some file systems
         if (::close(m_fd) != 0)

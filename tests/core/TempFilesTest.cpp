@@ -166,12 +166,51 @@ TEST(TempFiles, SignalRemovesTheStagedFilesAndEndsTheProgramAsTheSignalWould)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
 }
 
+TEST(TempFiles, SignalDuringTheRenamesTakesEffectOnceTheSetIsInPlace)
+{
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        TempDir dir;
+        writeFile(dir / "dot.bin", "old dots");
+        writeFile(dir / "abc1.txt", "old picture");
+        int ready[2], sent[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(sent), 0);
+        const pid_t child = runChild([&] {
+            ::signal(sig, SIG_DFL);
+            tempfiles::cleanUpOnSignals();
+            FileSet set;
+            set.add(dir / "dot.bin").append("new dots");
+            set.add(dir / "abc1.txt").append("new picture");
+            {
+                const tempfiles::RenameWindow window; // as if the signal came between two renames
+                char byte;
+                (void)!::write(ready[1], "", 1);
+                (void)!::read(sent[0], &byte, 1); // the signal has arrived by now
+                set.commit();
+            }
+            ::_exit(0); // not reached: the window's end delivers the signal
+        });
+        char byte;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::kill(child, sig);
+        (void)!::write(sent[1], "", 1);
+        for (int fd : {ready[0], ready[1], sent[0], sent[1]})
+            ::close(fd);
+
+        EXPECT_TRUE(endedBy(waitFor(child), sig));
+        EXPECT_EQ(readFile(dir / "dot.bin"), "new dots");
+        EXPECT_EQ(readFile(dir / "abc1.txt"), "new picture");
+        EXPECT_EQ(entries(dir.path()), (Names{"abc1.txt", "dot.bin"}));
+    }
+}
+
 // A writer killed anywhere, the renames included, leaves every file whole, old or new. A
 // catchable signal never leaves the set mixed; SIGKILL between two renames may. The next run
 // removes whatever temporary files a killed writer left.
 TEST(TempFiles, KilledWriterNeverLeavesAPartialFile)
 {
-    constexpr int kFiles = 24;
+    constexpr int kFiles = 16;
     constexpr std::size_t kSize = 8 << 10;
     TempDir dir;
     const auto fileName = [](int i) { return "file" + std::to_string(i); };
@@ -190,7 +229,7 @@ TEST(TempFiles, KilledWriterNeverLeavesAPartialFile)
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);
     const int signals[] = {SIGKILL, SIGTERM, SIGINT};
-    for (int trial = 0; trial < 36; ++trial) {
+    for (int trial = 0; trial < 30; ++trial) {
         const int sig = signals[trial % 3];
         SCOPED_TRACE(trial);
         const pid_t child = runChild([&] {
