@@ -217,9 +217,7 @@ int runGenerate(int argc, char** argv)
             p.complain(r.encodeError->message);
             return ExitNotGbk;
         }
-        writeError = r.generationFileError;
-        if (!r.outcome.error.empty())
-            writeError += (writeError.empty() ? "" : "; ") + r.outcome.error;
+        writeError = r.outcome.error;
     } else {
         const PaneGenerationResult r = pane.Generate();
         if (r.encodeError) {

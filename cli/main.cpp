@@ -1,6 +1,7 @@
 // korvane-cli: the program's generation and serial sending for scripts and build systems.
 #include "cli/CliExit.h"
 #include "cli/Commands.h"
+#include "core/TempFiles.h"
 
 #include <QApplication>
 
@@ -63,6 +64,7 @@ void keepQtNotesOffStderr(QtMsgType type, const QMessageLogContext& context, con
 
 int main(int argc, char** argv)
 {
+    tempfiles::cleanUpOnSignals();
     const std::string_view first = argc > 1 ? argv[1] : "";
     if (argc < 2) {
         std::fputs(kUsage, stderr);

@@ -18,13 +18,22 @@ std::vector<BatchLabel> textLabels(const std::string& gbkText, bool charCells)
 BatchExportOutcome writeBatchFiles(const GlyphWorkspace& ws, const std::vector<BatchLabel>& labels,
                                    const std::filesystem::path& dir)
 {
+    FileSet files;
+    BatchExportOutcome outcome = writeBatchFiles(ws, labels, dir, files);
+    outcome.error = files.commit();
+    return outcome;
+}
+
+BatchExportOutcome writeBatchFiles(const GlyphWorkspace& ws, const std::vector<BatchLabel>& labels,
+                                   const std::filesystem::path& dir, FileSet& files)
+{
     const DataFormat form = ws.m_dataFormat;
     const TextOptions& options = ws.m_textOptions;
     const bool a51 = form == DataFormat::A51;
     BatchExportOutcome outcome;
     outcome.textFile = dir / "DotT.TXT";
-    AtomicFileWriter formFile(dir / (a51 ? "DotA.ASM" : "DotC.C"));
-    AtomicFileWriter textFile(outcome.textFile);
+    StagedFile& formFile = files.add(dir / (a51 ? "DotA.ASM" : "DotC.C"));
+    StagedFile& textFile = files.add(outcome.textFile);
 
     const std::size_t blockBytes = ws.blockSize();
     const std::size_t units = std::min(labels.size(), ws.blocksHeld());
@@ -57,23 +66,24 @@ BatchExportOutcome writeBatchFiles(const GlyphWorkspace& ws, const std::vector<B
     textFile.append(a51 ? plainText : formText);
     outcome.unitsExported = units;
     outcome.unitsWithoutBlock = labels.size() - units;
-
-    appendError(outcome.error, formFile.commit());
-    appendError(outcome.error, textFile.commit());
     return outcome;
 }
 
 BatchExportOutcome batchExport(GlyphWorkspace& ws, const std::string& gbkText,
-                               const std::function<void()>& regenerate,
+                               const std::function<void(FileSet&)>& regenerate,
                                const std::filesystem::path& dir)
 {
+    // The generation's files and the export's are one set: a failure replaces none of them.
+    FileSet files;
     if (ws.m_gridTouched)
         ws.m_gridTouched = false; // keep the edits: export the blocks as they are
     else if (regenerate)
-        regenerate();
+        regenerate(files);
 
     ws.writeBack();
     if (gbkText.empty() && ws.m_currentDots.size() == ws.blockSize())
         BlockLayout::of(ws).clear(ws.m_currentDots.data());
-    return writeBatchFiles(ws, textLabels(gbkText, ws.m_charCells), dir);
+    BatchExportOutcome outcome = writeBatchFiles(ws, textLabels(gbkText, ws.m_charCells), dir, files);
+    outcome.error = files.commit();
+    return outcome;
 }

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+class FileSet;
+
 struct BatchExportOutcome {
     std::filesystem::path textFile; // "DotT.TXT", for the viewer
     std::string error;              // non-empty when a file could not be written: names it and the
-                                    // reason (one line per file); the other files are still written
+                                    // reason (one line per file); then no file is replaced
     std::size_t unitsExported = 0;  // rendered cells written with their block
     std::size_t unitsWithoutBlock = 0; // rendered cells left out: no block of the current size
                                        // exists for them (text changed after a touched grid's
@@ -34,13 +36,17 @@ std::vector<BatchLabel> textLabels(const std::string& gbkText, bool charCells);
 // the generation and write-back steps: tests and other sources (pictures) call it directly.
 BatchExportOutcome writeBatchFiles(const GlyphWorkspace& ws, const std::vector<BatchLabel>& labels,
                                    const std::filesystem::path& dir);
+// The same with both files staged into `files`; the caller's commit() reports.
+BatchExportOutcome writeBatchFiles(const GlyphWorkspace& ws, const std::vector<BatchLabel>& labels,
+                                   const std::filesystem::path& dir, FileSet& files);
 
 // Batch export of every rendered character of `gbkText`: "DotA.ASM" (A51) or "DotC.C" (C51)
 // and "DotT.TXT" in `dir`. When the grid was not touched since the last export, `regenerate`
-// runs the text pane's generation first; otherwise the edited blocks are exported as they
-// are. The current block is written back first. Block k is labelled with the two bytes of
-// the k-th rendered cell; cells from the first one without a block on are left out, so
-// nothing outside m_allDots is read. Leaves m_gridTouched false.
+// runs the text pane's generation first, staging its files into the set it is given;
+// otherwise the edited blocks are exported as they are. All files of the run are replaced
+// together, or none of them. The current block is written back first. Block k is labelled
+// with the two bytes of the k-th rendered cell; cells from the first one without a block on
+// are left out, so nothing outside m_allDots is read. Leaves m_gridTouched false.
 BatchExportOutcome batchExport(GlyphWorkspace& ws, const std::string& gbkText,
-                               const std::function<void()>& regenerate,
+                               const std::function<void(FileSet&)>& regenerate,
                                const std::filesystem::path& dir);

@@ -256,15 +256,25 @@ void appendPicture(std::string& out, const std::uint8_t* block, const BlockLayou
 GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int cx, int cy,
                            const PixelSource& pixels, const std::filesystem::path& dir)
 {
-    return generateCells(ws, splitCells(gbkText, cx), gbkText.empty(), cy, pixels, dir);
+    FileSet files;
+    GenerationOutcome outcome = generate(ws, gbkText, cx, cy, pixels, dir, files);
+    outcome.fileError = files.commit();
+    return outcome;
+}
+
+GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int cx, int cy,
+                           const PixelSource& pixels, const std::filesystem::path& dir, FileSet& files)
+{
+    return generateCells(ws, splitCells(gbkText, cx), gbkText.empty(), cy, pixels, dir, files);
 }
 
 GenerationOutcome generateCells(GlyphWorkspace& ws, const std::vector<TextCell>& cells, bool textEmpty,
-                                int cy, const PixelSource& pixels, const std::filesystem::path& dir)
+                                int cy, const PixelSource& pixels, const std::filesystem::path& dir,
+                                FileSet& files)
 {
     GenerationOutcome outcome;
-    AtomicFileWriter dotFile(dir / "dot.bin");
-    AtomicFileWriter pictureFile(dir / "abc1.txt");
+    StagedFile& dotFile = files.add(dir / "dot.bin");
+    StagedFile& pictureFile = files.add(dir / "abc1.txt");
 
     if (!textEmpty) {
         const BlockLayout layout = BlockLayout::of(ws);
@@ -304,8 +314,5 @@ GenerationOutcome generateCells(GlyphWorkspace& ws, const std::vector<TextCell>&
         ws.m_currentIndex = 0;
         outcome.generated = true;
     }
-
-    appendError(outcome.fileError, dotFile.commit());
-    appendError(outcome.fileError, pictureFile.commit());
     return outcome;
 }

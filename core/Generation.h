@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class FileSet;
+
 // The displayed text pane as pixels. Rows are 0xAARRGGBB words (QRgb / QImage::Format_RGB32
 // layout; alpha is ignored), width() words per row. Generation asks for each row it needs
 // once per text line and walks it directly, so a source must hand out row pointers that stay
@@ -66,15 +68,16 @@ std::vector<TextCell> splitCharacters(const std::string& gbkText);
 
 struct GenerationOutcome {
     bool generated = false;  // false only for an empty text (workspace left untouched)
-    std::string fileError;   // non-empty when "dot.bin" or "abc1.txt" could not be written:
-                             // names the file and the system's reason (one line per file);
-                             // the workspace still holds the complete result
+    std::string fileError;   // non-empty when "dot.bin" or "abc1.txt" could not be written
+                             // (then neither is replaced): names the file and the system's
+                             // reason (one line per file); the workspace still holds the
+                             // complete result
 };
 
 // Generation over a displayed pane: fills ws.m_currentDots, m_allDots, m_allDotsBlockSize
 // and m_charCount (the number of rendered cells, line breaks excluded), sets m_generated and
 // m_currentIndex = 0, and writes "dot.bin" (exactly m_allDots) and "abc1.txt" into `dir`,
-// each replaced atomically so a failed write leaves the old file intact.
+// replaced together as one FileSet: both are new, or on a failure both are the old ones.
 // cx, cy: the extent of the text's first two bytes in the pane's font; cell j of line i
 // starts at pixel (j * cx, i * cy).
 // An empty text writes both files empty and leaves the workspace as it was, m_generated and
@@ -85,7 +88,14 @@ struct GenerationOutcome {
 GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int cx, int cy,
                            const PixelSource& pixels, const std::filesystem::path& dir);
 
+// The same, with the two files staged into `files`, for a caller that replaces them together
+// with files of its own; fileError stays empty, the caller's commit() reports.
+GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int cx, int cy,
+                           const PixelSource& pixels, const std::filesystem::path& dir, FileSet& files);
+
 // The same over cells whose x the caller has placed (one block a cell, in the given order;
-// line i is read from pixel row i * cy). An empty text is given as no cells and `textEmpty`.
+// line i is read from pixel row i * cy), staged into `files`. An empty text is given as no
+// cells and `textEmpty`.
 GenerationOutcome generateCells(GlyphWorkspace& ws, const std::vector<TextCell>& cells, bool textEmpty,
-                                int cy, const PixelSource& pixels, const std::filesystem::path& dir);
+                                int cy, const PixelSource& pixels, const std::filesystem::path& dir,
+                                FileSet& files);

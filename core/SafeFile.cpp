@@ -1,9 +1,12 @@
 #include "core/SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,59 +16,77 @@ constexpr std::size_t kFlushSize = 1 << 20;
 // Pieces at least this large skip the buffer.
 constexpr std::size_t kDirectSize = 1 << 16;
 
-// The mode a plain newly created file would get: 0666 less the process umask. Read from
-// /proc rather than through umask(2), which would briefly change it for every thread.
-mode_t newFileMode()
+std::string randomSuffix()
 {
-    mode_t mask = 022;
-    if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
-        char line[128];
-        while (std::fgets(line, sizeof line, f)) {
-            unsigned value;
-            if (std::sscanf(line, "Umask: %o", &value) == 1) {
-                mask = mode_t(value);
-                break;
-            }
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6];
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != ssize_t(sizeof bytes)) {
+        // Only uniqueness matters, and O_EXCL guards even that.
+        static unsigned counter = 0;
+        auto seed = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) + ++counter;
+        for (unsigned char& b : bytes) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            b = (unsigned char)(seed >> 56);
         }
-        std::fclose(f);
     }
-    return 0666 & ~mask;
+    std::string suffix;
+    for (unsigned char b : bytes)
+        suffix += kLetters[b % 62];
+    return suffix;
+}
+
+bool unsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path path) : m_path(std::move(path))
+StagedFile::StagedFile(std::filesystem::path path) : m_path(std::move(path))
 {
-    const std::filesystem::path dir = m_path.has_parent_path() ? m_path.parent_path() : ".";
-    m_tempName = (dir / ("." + m_path.filename().string() + ".XXXXXX")).string();
-    m_fd = ::mkostemp(m_tempName.data(), O_CLOEXEC);
-    if (m_fd < 0) {
-        m_error = errno;
-        m_tempName.clear();
-        return;
-    }
-    // Keep the permissions of the file being replaced, or those a new file would get.
+    createTemporary();
+}
+
+StagedFile::~StagedFile()
+{
+    discard();
+}
+
+void StagedFile::createTemporary()
+{
+    // A regular file being replaced keeps its permissions. Anything else (nothing, or a link,
+    // whose target's bits are none of this file's business) gets what a new file gets:
+    // 0666 less the umask, which open() applies.
     struct stat old {};
-    const mode_t mode = ::stat(m_path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
-    if (::fchmod(m_fd, mode) != 0)
-        fail(errno);
+    const bool regular = ::lstat(m_path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const std::string fileName = m_path.filename().string();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = (m_path.parent_path() / tempfiles::nameFor(fileName, ::getpid(), randomSuffix())).string();
+        // Registered before it exists, so no moment is left in which a signal would miss it.
+        tempfiles::Registration registration(temp);
+        m_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, regular ? 0600 : 0666);
+        if (m_fd >= 0) {
+            m_tempPath = std::move(temp);
+            m_registration = std::move(registration);
+            if (regular && ::fchmod(m_fd, old.st_mode & 0777) != 0)
+                fail(errno);
+            return;
+        }
+        if (errno != EEXIST) {
+            fail(errno);
+            return;
+        }
+    }
+    fail(EEXIST);
 }
 
-AtomicFileWriter::~AtomicFileWriter()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    if (!m_committed && !m_tempName.empty())
-        ::unlink(m_tempName.c_str());
-}
-
-void AtomicFileWriter::fail(int error)
+void StagedFile::fail(int error)
 {
     if (m_error == 0)
         m_error = error;
 }
 
-void AtomicFileWriter::append(std::string_view piece)
+void StagedFile::append(std::string_view piece)
 {
     if (m_error != 0)
         return;
@@ -77,14 +98,14 @@ void AtomicFileWriter::append(std::string_view piece)
         writeRaw(piece.data(), piece.size());
 }
 
-bool AtomicFileWriter::flush()
+bool StagedFile::flush()
 {
     writeRaw(m_buffer.data(), m_buffer.size());
     m_buffer.clear();
     return m_error == 0;
 }
 
-void AtomicFileWriter::writeRaw(const char* data, std::size_t size)
+void StagedFile::writeRaw(const char* data, std::size_t size)
 {
     while (size > 0 && m_error == 0) {
         const ssize_t n = ::write(m_fd, data, size);
@@ -98,33 +119,129 @@ void AtomicFileWriter::writeRaw(const char* data, std::size_t size)
     }
 }
 
-std::string AtomicFileWriter::commit()
+void StagedFile::finish()
 {
     // No fsync: these files are regenerated on every run, and what matters is that a reader
-    // or a failed write never leaves a half file, which the rename gives. Syncing costs
-    // milliseconds per generation; ext4 also orders replace-by-rename data itself.
-    if (m_error == 0)
-        flush();
+    // or a failed write never sees a half file, which the rename gives. Syncing costs
+    // milliseconds per generation. But the data must reach the disk before the rename does,
+    // or a crash could leave an empty file under the real name: ext4 and btrfs see to that
+    // for a plain rename over a file, not for the exchanging one used here, so the writeback
+    // is started now, as they would start it, without waiting for it.
+    if (m_error == 0 && flush())
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (m_fd >= 0) {
         // close reports delayed write errors of some file systems
         if (::close(m_fd) != 0)
             fail(errno);
         m_fd = -1;
     }
-    if (m_error == 0 && ::rename(m_tempName.c_str(), m_path.c_str()) != 0)
-        fail(errno);
-    if (m_error == 0) {
-        m_committed = true;
-        return {};
+    if (m_error != 0)
+        return;
+    // Nothing can replace a directory; found now, before any file of the set is renamed.
+    struct stat target {};
+    m_targetExists = ::lstat(m_path.c_str(), &target) == 0;
+    if (m_targetExists && S_ISDIR(target.st_mode))
+        fail(EISDIR);
+}
+
+// An existing file is swapped with the new one rather than overwritten, so that the set can
+// be put back if a later file fails; the old file then sits under the temporary name until
+// discard(). A file system without exchanging renames gets plain ones, which cannot be undone.
+bool StagedFile::place()
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const unsigned flags = m_targetExists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+        if (::renameat2(AT_FDCWD, m_tempPath.c_str(), AT_FDCWD, m_path.c_str(), flags) == 0) {
+            m_placed = m_targetExists ? Placed::Exchanged : Placed::Created;
+            return true;
+        }
+        const int error = errno;
+        if (unsupported(error))
+            break;
+        // The file came or went since it was looked at.
+        if (error != (m_targetExists ? ENOENT : EEXIST)) {
+            fail(error);
+            return false;
+        }
+        m_targetExists = !m_targetExists;
     }
+    if (::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
+        fail(errno);
+        return false;
+    }
+    m_placed = Placed::Replaced;
+    return true;
+}
+
+void StagedFile::unplace()
+{
+    if (m_placed == Placed::Exchanged)
+        ::renameat2(AT_FDCWD, m_tempPath.c_str(), AT_FDCWD, m_path.c_str(), RENAME_EXCHANGE);
+    else if (m_placed == Placed::Created)
+        ::rename(m_path.c_str(), m_tempPath.c_str());
+    m_placed = Placed::No;
+}
+
+// Whatever the temporary name holds now is garbage: the unused new content, or the old file
+// moved aside. After a plain rename it holds nothing.
+void StagedFile::discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempPath.empty()) {
+        ::unlink(m_tempPath.c_str());
+        m_tempPath.clear();
+    }
+    m_registration = tempfiles::Registration();
+}
+
+std::string StagedFile::message() const
+{
     return "无法写入文件 \"" + m_path.string() + "\": " + std::strerror(m_error);
+}
+
+StagedFile& FileSet::add(std::filesystem::path path)
+{
+    const std::filesystem::path dir = path.parent_path();
+    if (std::find(m_sweptDirs.begin(), m_sweptDirs.end(), dir) == m_sweptDirs.end()) {
+        tempfiles::removeStale(dir);
+        m_sweptDirs.push_back(dir);
+    }
+    m_files.push_back(std::unique_ptr<StagedFile>(new StagedFile(std::move(path))));
+    return *m_files.back();
+}
+
+std::string FileSet::commit()
+{
+    std::string errors;
+    for (const auto& file : m_files) {
+        file->finish();
+        if (file->m_error != 0)
+            appendError(errors, file->message());
+    }
+    if (errors.empty()) {
+        tempfiles::RenameWindow window;
+        std::size_t placed = 0;
+        while (placed < m_files.size() && m_files[placed]->place())
+            ++placed;
+        if (placed < m_files.size()) {
+            appendError(errors, m_files[placed]->message());
+            while (placed > 0)
+                m_files[--placed]->unplace();
+        }
+    }
+    for (const auto& file : m_files)
+        file->discard();
+    return errors;
 }
 
 std::string writeFileAtomically(const std::filesystem::path& path, std::string_view content)
 {
-    AtomicFileWriter writer(path);
-    writer.append(content);
-    return writer.commit();
+    FileSet set;
+    set.add(path).append(content);
+    return set.commit();
 }
 
 void appendError(std::string& errors, const std::string& error)

@@ -1,6 +1,7 @@
 #include "comm/CCommPort.h"
 #include "comm/PortSettings.h"
 #include "core/GlyphWorkspace.h"
+#include "core/TempFiles.h"
 #include "res/Resources.h"
 #include "shell/CMatrixToolApp.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    tempfiles::cleanUpOnSignals();
     QApplication qapp(argc, argv);
     // Lets the desktop match the window to the installed korvane.desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));

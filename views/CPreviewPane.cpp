@@ -1,6 +1,7 @@
 #include "views/CPreviewPane.h"
 
 #include "core/GlyphWorkspace.h"
+#include "core/SafeFile.h"
 #include "kit/CommandIds.h"
 #include "kit/FrameServices.h"
 #include "kit/MessageBox.h"
@@ -156,7 +157,7 @@ QImage CPreviewPane::CaptureDisplay() const
     return image;
 }
 
-GenerationOutcome CPreviewPane::generateFrom(const std::string& gbkText)
+GenerationOutcome CPreviewPane::generateFrom(const std::string& gbkText, FileSet* files)
 {
     m_generationText = toPlainText();
 
@@ -171,11 +172,15 @@ GenerationOutcome CPreviewPane::generateFrom(const std::string& gbkText)
     const QImage display = CaptureDisplay();
     const QSize cell = measureCell(font(), gbkText);
     GlyphWorkspace& ws = theWorkspace();
+    FileSet ownFiles;
+    FileSet& staged = files ? *files : ownFiles;
     GenerationOutcome outcome =
         ws.m_charCells ? generateCells(ws, characterCells(gbkText), gbkText.empty(), cell.height(),
-                                       ImagePixels(display), outputDirectory())
+                                       ImagePixels(display), outputDirectory(), staged)
                        : generate(ws, gbkText, cell.width(), cell.height(), ImagePixels(display),
-                                  outputDirectory());
+                                  outputDirectory(), staged);
+    if (!files)
+        outcome.fileError = ownFiles.commit();
     if (outcome.generated) {
         if (FrameServices* frame = FrameServices::of(this)) {
             frame->refreshDotData(REFRESH_AFTER_FORMAT);
@@ -251,7 +256,7 @@ PaneBatchResult CPreviewPane::ExportBatch()
     }
     result.outcome = batchExport(
         theWorkspace(), text.bytes,
-        [&] { result.generationFileError = generateFrom(text.bytes).fileError; },
+        [&](FileSet& files) { generateFrom(text.bytes, &files); },
         outputDirectory());
     return result;
 }
@@ -263,8 +268,6 @@ void CPreviewPane::OnBatchExport()
         reportEncodeError(*result.encodeError);
         return;
     }
-    if (!result.generationFileError.empty())
-        kit::messageBox(this, QString::fromStdString(result.generationFileError));
     if (!result.outcome.error.empty()) {
         kit::messageBox(this, QString::fromStdString(result.outcome.error));
         return;

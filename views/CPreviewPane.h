@@ -27,7 +27,6 @@ struct PaneGenerationResult {
 // What one batch export did.
 struct PaneBatchResult {
     std::optional<gbk::EncodeError> encodeError;
-    std::string generationFileError; // "dot.bin" / "abc1.txt" of the generation it ran
     BatchExportOutcome outcome;
 };
 
@@ -110,8 +109,9 @@ private:
     std::filesystem::path outputDirectory() const;
     // The pane's text as GBK, or the error naming the first character GBK lacks.
     gbk::EncodeResult textAsGbk() const;
-    // Generation on already-converted text; steps in the order the display needs them.
-    GenerationOutcome generateFrom(const std::string& gbkText);
+    // Generation on already-converted text; steps in the order the display needs them. Its
+    // files go into `files` when given (the caller commits them), else they are written.
+    GenerationOutcome generateFrom(const std::string& gbkText, FileSet* files = nullptr);
     void reportEncodeError(const gbk::EncodeError& error);
     // Every character a cell of its own, at the x where the display draws it.
     std::vector<TextCell> characterCells(const std::string& gbkText) const;

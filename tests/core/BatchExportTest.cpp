@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -44,8 +45,10 @@ struct Exporter {
 
     BatchExportOutcome run(const std::string& text)
     {
-        return batchExport(ws, text, [&] { ++generations, generate(ws, text, 8, 8, pane.image, dir.path()); },
-                           dir.path());
+        return batchExport(
+            ws, text,
+            [&](FileSet& files) { ++generations, generate(ws, text, 8, 8, pane.image, dir.path(), files); },
+            dir.path());
     }
     std::string file(const char* name) const { return readFile(dir / name); }
 };
@@ -160,23 +163,43 @@ TEST(BatchExport, EmptyTextClearsTheCurrentBlock)
     EXPECT_EQ(e.file("DotT.TXT"), "");
 }
 
-TEST(BatchExport, WriteFailureNamesTheFileAndKeepsTheOldOne)
+// Generation and export are one set of files: when any of them cannot be written, none is
+// replaced and no temporary file stays behind.
+TEST(BatchExport, AFileThatCannotBeReplacedLeavesEveryFileAsItWas)
 {
-    Exporter e;
-    writeFile(e.dir / "DotT.TXT", "old text");
-    std::filesystem::create_directory(e.dir / "DotA.ASM"); // nothing can replace a directory
-    const BatchExportOutcome outcome = e.run(kNi);
-    EXPECT_NE(outcome.error.find((e.dir / "DotA.ASM").string()), std::string::npos) << outcome.error;
-    EXPECT_NE(outcome.error.find(std::strerror(EISDIR)), std::string::npos) << outcome.error;
-    EXPECT_TRUE(std::filesystem::is_directory(e.dir / "DotA.ASM"));
-    const std::string written = e.file("DotT.TXT");
-    EXPECT_EQ(written.substr(0, kHeaderA51.size()), kHeaderA51); // still written
+    const char* const names[] = {"dot.bin", "abc1.txt", "DotA.ASM", "DotT.TXT"};
+    for (const char* inTheWay : names) {
+        SCOPED_TRACE(inTheWay);
+        Exporter e;
+        for (const char* name : names)
+            writeFile(e.dir / name, std::string("old ") + name);
+        std::filesystem::remove(e.dir / inTheWay);
+        std::filesystem::create_directory(e.dir / inTheWay);
+        writeFile(e.dir.path() / inTheWay / "inside", "kept");
 
+        const BatchExportOutcome outcome = e.run(kNi);
+        EXPECT_EQ(outcome.error, "无法写入文件 \"" + (e.dir / inTheWay).string() + "\": Is a directory");
+        for (const char* name : names) {
+            if (name != inTheWay) {
+                EXPECT_EQ(e.file(name), std::string("old ") + name) << name;
+            }
+        }
+        EXPECT_EQ(readFile(e.dir.path() / inTheWay / "inside"), "kept");
+        EXPECT_EQ(entries(e.dir.path()), std::set<std::string>(std::begin(names), std::end(names)));
+        EXPECT_EQ(e.ws.m_charCount, 1); // the workspace holds the new result all the same
+    }
+
+    // A write that fails part-way (the file size limit) keeps the old set as well.
+    Exporter e;
+    e.run(kNi);
+    const std::string dots = e.file("dot.bin"), text = e.file("DotT.TXT");
     {
         FileSizeLimit limit(4);
-        const BatchExportOutcome limited = e.run(kNi);
+        const BatchExportOutcome limited = e.run(kNi + kHao);
         EXPECT_NE(limited.error.find((e.dir / "DotT.TXT").string()), std::string::npos) << limited.error;
+        EXPECT_NE(limited.error.find(std::strerror(EFBIG)), std::string::npos) << limited.error;
     }
-    EXPECT_EQ(e.file("DotT.TXT"), written); // the old one survived
-    EXPECT_EQ(e.ws.m_charCount, 1);
+    EXPECT_EQ(e.file("dot.bin"), dots);
+    EXPECT_EQ(e.file("DotT.TXT"), text);
+    EXPECT_EQ(entries(e.dir.path()), (std::set<std::string>{"dot.bin", "abc1.txt", "DotA.ASM", "DotT.TXT"}));
 }

@@ -309,6 +309,21 @@ TEST(Generation, WriteFailureKeepsOldFilesAndTheResult)
     EXPECT_EQ(ws.m_allDots, Bytes(16, 0xFF));
     EXPECT_EQ(ws.m_currentDots, Bytes(8, 0xFF));
 
+    // Either file in the way: the other one is not replaced either, and nothing is left.
+    for (const char* inTheWay : {"dot.bin", "abc1.txt"}) {
+        SCOPED_TRACE(inTheWay);
+        TempDir other;
+        writeFile(other / "dot.bin", "old dots");
+        writeFile(other / "abc1.txt", "old picture");
+        std::filesystem::remove(other / inTheWay);
+        std::filesystem::create_directory(other / inTheWay);
+        outcome = generate(ws, "AB", 8, 8, image, other.path());
+        EXPECT_EQ(outcome.fileError, "无法写入文件 \"" + (other / inTheWay).string() + "\": Is a directory");
+        const char* const kept = std::string(inTheWay) == "dot.bin" ? "abc1.txt" : "dot.bin";
+        EXPECT_EQ(readFile(other / kept), std::string(inTheWay) == "dot.bin" ? "old picture" : "old dots");
+        EXPECT_EQ(entries(other.path()), (std::set<std::string>{"abc1.txt", "dot.bin"}));
+    }
+
     // A directory that cannot be written into at all (its path runs through a file).
     writeFile(dir / "plain", "");
     outcome = generate(ws, "AB", 8, 8, image, dir / "plain");

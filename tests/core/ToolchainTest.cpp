@@ -39,7 +39,7 @@ void exportText(const TempDir& dir, DataFormat form)
     for (int y = 8; y < 16; ++y)
         image.set(0, y, 0);
     const BatchExportOutcome outcome = batchExport(
-        ws, kText, [&] { generate(ws, kText, 8, 8, image, dir.path()); }, dir.path());
+        ws, kText, [&](FileSet& files) { generate(ws, kText, 8, 8, image, dir.path(), files); }, dir.path());
     ASSERT_EQ(outcome.error, "");
     ASSERT_EQ(outcome.unitsExported, 3u);
 }
