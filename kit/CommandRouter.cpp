@@ -80,6 +80,7 @@ bool CommandRouter::execute(int id)
     state = queryState(id, &handled);
     if (!handled || !state.enabled)
         return false;
+    emit commandStarting(id);
     routeTo(id, nullptr, true);
     scheduleUpdate();
     return true;

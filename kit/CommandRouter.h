@@ -56,6 +56,8 @@ public:
 
 signals:
     void activePaneChanged(QWidget* pane);
+    // A command is about to run (menu, button, accelerator).
+    void commandStarting(int id);
     // After every state update: the frame refreshes what else it shows on idle.
     void idle();
 

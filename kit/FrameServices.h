@@ -17,6 +17,9 @@ public:
     virtual void setStatusPaneText(int pane, const QString& text) = 0;
     // The frame's message text (shown in status pane 0), e.g. a zoom tool's prompt.
     virtual void setMessageText(const QString& text) = 0;
+    // A notice in status pane 0 that stays until the next command (mouse-move hints do not
+    // replace it).
+    virtual void showNotice(const QString& text) = 0;
     // Hides or shows the data pane; returns the new shown state.
     virtual bool toggleDataPane() = 0;
     // Redraws every view of the document except `sender`.
@@ -43,6 +46,7 @@ public:
     int refreshDotData(int) override { return 1; }
     void setStatusPaneText(int, const QString&) override {}
     void setMessageText(const QString&) override {}
+    void showNotice(const QString&) override {}
     bool toggleDataPane() override { return true; }
     void updateAllViews(QWidget*) override {}
     void syncPortCombo() override {}

@@ -20,7 +20,11 @@ StatusBar::StatusBar(QWidget* parent)
     setSizeGripEnabled(false);
     // Menu and tool bar prompts arrive as the bar's message; they belong in pane 0.
     connect(this, &QStatusBar::messageChanged, this, [this](const QString& text) {
-        setPaneText(0, text.isEmpty() ? idleText() : text);
+        const QString shown = !text.isEmpty() ? text : !m_notice.isEmpty() ? m_notice : idleText();
+        if (m_texts.isEmpty() || m_texts[0] == shown)
+            return;
+        m_texts[0] = shown;
+        update(paneRect(0));
     });
 }
 
@@ -35,8 +39,26 @@ void StatusBar::setIndicators(const QStringList& indicators)
     update();
 }
 
+void StatusBar::setNotice(const QString& text)
+{
+    m_notice = text;
+    if (!m_texts.isEmpty()) {
+        m_texts[0] = text.isEmpty() ? idleText() : text;
+        update(paneRect(0));
+    }
+}
+
+void StatusBar::clearNotice()
+{
+    if (m_notice.isEmpty())
+        return;
+    setNotice(QString());
+}
+
 void StatusBar::setPaneText(int pane, const QString& text)
 {
+    if (pane == 0 && !m_notice.isEmpty())
+        return;
     if (pane < 0 || pane >= m_texts.size() || m_texts[pane] == text)
         return;
     m_texts[pane] = text;

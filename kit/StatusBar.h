@@ -30,6 +30,13 @@ public:
     void setPaneText(int pane, const QString& text);
     QString paneText(int pane) const;
 
+    // A notice for the user in pane 0 (a warning after generation, say): it stays while the
+    // mouse moves over the panes, whose hints would otherwise replace it at once, and comes
+    // back after each menu or button prompt, until clearNotice().
+    void setNotice(const QString& text);
+    void clearNotice();
+    QString notice() const { return m_notice; }
+
     // Right edges of the panes, from the left of the bar.
     void setParts(const QList<int>& rightEdges);
     QRect paneRect(int pane) const;
@@ -53,6 +60,7 @@ private:
 
     QStringList m_indicators;
     QStringList m_texts;
+    QString m_notice;
     QList<int> m_rightEdges;
     QList<int> m_rightOffsets; // from setParts(): each edge's distance from the bar's right end
 };

@@ -73,7 +73,7 @@ CFrameToolBar::CFrameToolBar(kit::CommandRouter& router, QWidget* parent)
         const commands::ToolButton& b = buttons[i];
         switch (i) {
         case commands::kSizeComboPlace:
-            m_sizeCombo = makeCombo(b.id, 90, sizeTexts(), 8);
+            m_sizeCombo = makeCombo(b.id, 90, QStringList(sizeTexts()) << customSizeText(), 8);
             continue;
         case commands::kPortComboPlace:
             m_portCombo = makeCombo(b.id, 65, portTexts(), 0);

@@ -16,6 +16,8 @@ class CFrameToolBar : public QToolBar {
     Q_OBJECT
 public:
     static const QStringList& sizeTexts();
+    // The last item of the size box, which asks for any W x H.
+    static QString customSizeText() { return QStringLiteral("自定义…"); }
     static const QStringList& portTexts();
     static const QStringList& baudTexts();
 

@@ -6,6 +6,8 @@
 #include "kit/FlatSplitter.h"
 #include "kit/LockKeys.h"
 #include "kit/DisplayFlush.h"
+#include "shell/CCustomSizeDlg.h"
+#include "shell/COutputFormatDlg.h"
 #include "kit/MenuStyle.h"
 #include "kit/StatusBar.h"
 #include "shell/CFrameToolBar.h"
@@ -95,6 +97,7 @@ std::span<const CommandEntry<CMainFrame>> CMainFrame::commandTable()
     static const CommandEntry<CMainFrame> table[] = {
         {cmd::ToggleTextPane, &CMainFrame::OnToggleTextPaneCommand},
         {cmd::ClearAll, &CMainFrame::OnClearAll},
+        {cmd::OutputFormat, &CMainFrame::OnOutputFormat},
         {cmd::ViewToolBar, &CMainFrame::OnViewToolBar, &CMainFrame::OnUpdateViewToolBar},
         {cmd::ViewStatusBar, &CMainFrame::OnViewStatusBar, &CMainFrame::OnUpdateViewStatusBar},
     };
@@ -123,6 +126,10 @@ bool CMainFrame::Create()
     m_iconAnimator.m_timerId = startTimer(kIconTimerPeriod);
 
     connect(&m_router, &kit::CommandRouter::idle, this, &CMainFrame::UpdateIndicators);
+    connect(&m_router, &kit::CommandRouter::commandStarting, this, [this] {
+        if (m_wndStatusBar)
+            m_wndStatusBar->clearNotice();
+    });
     m_router.updateCommandUi();
     showMaximized();
     return true;
@@ -274,6 +281,12 @@ void CMainFrame::setStatusPaneText(int pane, const QString& text)
         m_wndStatusBar->setPaneText(pane, text);
 }
 
+void CMainFrame::showNotice(const QString& text)
+{
+    if (m_wndStatusBar)
+        m_wndStatusBar->setNotice(text);
+}
+
 void CMainFrame::setMessageText(const QString& text)
 {
     setStatusPaneText(0, text);
@@ -330,12 +343,56 @@ void CMainFrame::OnClearAll()
 
 void CMainFrame::OnDotSizeSelected()
 {
+    GlyphWorkspace& ws = theWorkspace();
     const QString chosen = m_sizeCombo->itemText(m_sizeCombo->currentIndex());
-    const qsizetype match = CFrameToolBar::sizeTexts().indexOf(chosen);
-    // An unknown text keeps the size but still starts an empty block.
-    theWorkspace().setDotSize(match >= 0 ? GlyphWorkspace::kDotSizes[match] : 0);
+    if (chosen == CFrameToolBar::customSizeText()) {
+        CCustomSizeDlg dialog(ws.m_dotWidth, ws.m_dotHeight, this);
+        if (dialog.exec() != QDialog::Accepted) {
+            // Nothing chosen: the box shows the size in force again.
+            ShowDotSize(ws.m_dotWidth, ws.m_dotHeight);
+            return;
+        }
+        ws.setDotSize(dialog.dotWidth(), dialog.dotHeight());
+        ShowDotSize(ws.m_dotWidth, ws.m_dotHeight);
+    } else {
+        const qsizetype match = CFrameToolBar::sizeTexts().indexOf(chosen);
+        const QStringList sides = chosen.split(QChar(0xD7));
+        if (match >= 0)
+            ws.setDotSize(GlyphWorkspace::kDotSizes[match]);
+        else if (sides.size() == 2)
+            ws.setDotSize(sides[0].toUInt(), sides[1].toUInt()); // the custom size's own item
+        else
+            ws.setDotSize(0); // an unknown text keeps the size but still starts an empty block
+    }
     if (CTestView* grid = gridView())
         grid->viewport()->update();
+}
+
+void CMainFrame::ShowDotSize(unsigned width, unsigned height)
+{
+    const QString text = QStringLiteral("%1×%2").arg(width).arg(height);
+    const int tenSizes = int(CFrameToolBar::sizeTexts().size());
+    int index = m_sizeCombo->findText(text);
+    if (index < 0 || index > tenSizes) {
+        // One item of its own for the custom size, replaced by the next custom size.
+        const int custom = m_sizeCombo->count() - 1;
+        if (custom > tenSizes)
+            m_sizeCombo->setItemText(tenSizes, text);
+        else
+            m_sizeCombo->insertItem(tenSizes, text);
+        index = tenSizes;
+    }
+    m_sizeCombo->setCurrentIndex(index);
+}
+
+void CMainFrame::OnOutputFormat()
+{
+    GlyphWorkspace& ws = theWorkspace();
+    COutputFormatDlg dialog(ws.m_textOptions, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ws.m_textOptions = dialog.options();
+    refreshDotData(REFRESH_AFTER_FORMAT);
 }
 
 void CMainFrame::OnPortSelected(int index)

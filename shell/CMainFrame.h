@@ -68,6 +68,7 @@ public:
     // FrameServices
     int refreshDotData(int code) override;
     void setStatusPaneText(int pane, const QString& text) override;
+    void showNotice(const QString& text) override;
     void setMessageText(const QString& text) override;
     bool toggleDataPane() override { return ToggleDataPane(); }
     void updateAllViews(QWidget* sender) override;
@@ -82,6 +83,10 @@ public:
     bool ToggleDataPane();
     void OnClearAll();
     void OnDotSizeSelected();
+    // Shows W x H as the size box's choice: one of its ten sizes, or an item of its own
+    // before "自定义…".
+    void ShowDotSize(unsigned width, unsigned height);
+    void OnOutputFormat();
     void OnPortSelected(int index);
     void OnBaudSelected(int index);
     void SyncPortCombo();

@@ -6,7 +6,14 @@
 #include "kit/CommandIds.h"
 #include "kit/FrameServices.h"
 
+#include "core/ByteTextParser.h"
+#include "kit/MessageBox.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
+
+#include <memory>
 
 CFolderListView::CFolderListView(QWidget* parent)
     : PlainTextPane(parent)
@@ -22,6 +29,7 @@ std::span<const CommandEntry<CFolderListView>> CFolderListView::commandTable()
     static const CommandEntry<V> table[] = {
         {cmd::BrowseData, &V::FormatDataText},
         {cmd::ToggleDataPane, &V::OnToggleDataPane},
+        {cmd::ApplyData, &V::OnApplyData},
         {cmd::FormatA51, &V::OnFormatA51, &V::OnUpdateFormatA51},
         {cmd::FormatC51, &V::OnFormatC51, &V::OnUpdateFormatC51},
         {cmd::EditUndo, &V::OnEditUndo, &V::OnUpdateEditUndo},
@@ -51,6 +59,70 @@ void CFolderListView::onTextEdited()
         return;
     if (FrameServices* frame = FrameServices::of(this))
         frame->setDocumentModified();
+}
+
+QString CFolderListView::ApplyData(QString* note)
+{
+    GlyphWorkspace& ws = theWorkspace();
+    const std::string text = toPlainText().toStdString();
+    const bytetext::ParsedBytes parsed = bytetext::parseBytes(text);
+    const auto where = [](int line, int column) {
+        return QStringLiteral("第 %1 行第 %2 列: ").arg(line).arg(column);
+    };
+    if (parsed.error) {
+        const bytetext::ParseError& e = *parsed.error;
+        const QString token = QString::fromStdString(e.token);
+        return where(e.line, e.column)
+            + (e.problem == bytetext::ParseProblem::Range ? QStringLiteral("数值“%1”超过 255").arg(token)
+                                                          : QStringLiteral("无法识别“%1”").arg(token))
+            + QStringLiteral("，点阵未改变。");
+    }
+    const std::size_t need = ws.blockSize();
+    if (parsed.bytes.size() < need) {
+        return where(parsed.endLine, parsed.endColumn)
+            + QStringLiteral("数据不足: 一个 %1×%2 的字需要 %3 个字节，只读到 %4 个，点阵未改变。")
+                  .arg(ws.m_dotWidth)
+                  .arg(ws.m_dotHeight)
+                  .arg(need)
+                  .arg(parsed.bytes.size());
+    }
+    ws.m_currentDots.assign(parsed.bytes.begin(), parsed.bytes.begin() + std::ptrdiff_t(need));
+    QString told;
+    if (ws.holdsBlock(ws.m_currentIndex)) {
+        // Counts as an edit in the grid: batch export keeps it instead of generating again.
+        ws.m_gridTouched = true;
+        told = QStringLiteral("已应用到第 %1 个字").arg(ws.m_currentIndex + 1);
+    } else {
+        told = QStringLiteral("已应用到当前字; 尚未按当前点阵大小生成，批量数据中没有可写入此字的位置");
+    }
+    if (parsed.bytes.size() > need)
+        told += QStringLiteral("; 多余的 %1 个字节已忽略").arg(parsed.bytes.size() - need);
+    if (note)
+        *note = told;
+    return {};
+}
+
+void CFolderListView::OnApplyData()
+{
+    QString note;
+    const QString error = ApplyData(&note);
+    if (!error.isEmpty()) {
+        kit::messageBox(this, error);
+        return;
+    }
+    if (FrameServices* frame = FrameServices::of(this)) {
+        frame->refreshDotData(REFRESH_AFTER_EDIT);
+        frame->updateAllViews(this);
+        frame->showNotice(note);
+    }
+}
+
+void CFolderListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("应用数据"), this, &CFolderListView::OnApplyData);
+    menu->exec(event->globalPos());
 }
 
 void CFolderListView::OnToggleDataPane()

@@ -25,6 +25,10 @@ public:
     void SetTextByProgram(const QString& text);
 
     void OnToggleDataPane();
+    // Reads the pane's text back into the current character's block (command 32855).
+    void OnApplyData();
+    // What OnApplyData did, without message boxes: empty when applied, else the message.
+    QString ApplyData(QString* note = nullptr);
     void OnFormatA51();
     void OnFormatC51();
     void OnUpdateFormatA51(CommandState& s);
@@ -32,6 +36,7 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void onTextEdited();

@@ -38,7 +38,7 @@ CTestView::CTestView(GlyphWorkspace& workspace, QWidget* parent)
     : CZoomView(parent)
     , m_ws(workspace)
 {
-    std::fill(m_ws.m_currentDots.begin(), m_ws.m_currentDots.end(), std::uint8_t(0));
+    BlockLayout::of(m_ws).clear(m_ws.m_currentDots.data());
     m_ws.m_currentIndex = 0;
     // The status text follows the mouse even with no button down.
     viewport()->setMouseTracking(true);
@@ -63,6 +63,8 @@ std::span<const CommandEntry<CTestView>> CTestView::commandTable()
         {cmd::Last, &V::OnLast, &V::enabledBy<&V::m_canLast>},
         {cmd::ScanHorizontal, &V::OnScanHorizontal, &V::updateScanHorizontal},
         {cmd::ScanVertical, &V::OnScanVertical, &V::updateScanVertical},
+        {cmd::ScanPage, &V::OnScanPage, &V::updateScanPage},
+        {cmd::ScanBand, &V::OnScanBand, &V::updateScanBand},
         {cmd::FormatA51, &V::OnFormatA51, &V::updateFormatA51},
         {cmd::FormatC51, &V::OnFormatC51, &V::updateFormatC51},
         {cmd::ToggleDataPane, &V::OnToggleDataPane},
@@ -313,13 +315,25 @@ void CTestView::OnLast()
 
 void CTestView::OnScanHorizontal()
 {
-    m_ws.flipScanMode();
+    m_ws.applyScanCommand(ScanMode::Horizontal);
     requestRefresh(REFRESH_REGENERATE);
 }
 
 void CTestView::OnScanVertical()
 {
-    m_ws.flipScanMode();
+    m_ws.applyScanCommand(ScanMode::Vertical);
+    requestRefresh(REFRESH_REGENERATE);
+}
+
+void CTestView::OnScanPage()
+{
+    m_ws.m_scanMode = ScanMode::Page;
+    requestRefresh(REFRESH_REGENERATE);
+}
+
+void CTestView::OnScanBand()
+{
+    m_ws.m_scanMode = ScanMode::Band;
     requestRefresh(REFRESH_REGENERATE);
 }
 
@@ -354,6 +368,16 @@ void CTestView::updateScanHorizontal(CommandState& state)
 void CTestView::updateScanVertical(CommandState& state)
 {
     updateByText(m_ws, state, m_ws.m_scanMode == ScanMode::Vertical);
+}
+
+void CTestView::updateScanPage(CommandState& state)
+{
+    updateByText(m_ws, state, m_ws.m_scanMode == ScanMode::Page);
+}
+
+void CTestView::updateScanBand(CommandState& state)
+{
+    updateByText(m_ws, state, m_ws.m_scanMode == ScanMode::Band);
 }
 
 void CTestView::updateFormatA51(CommandState& state)

@@ -52,6 +52,8 @@ public:
     void OnLast();
     void OnScanHorizontal();
     void OnScanVertical();
+    void OnScanPage();
+    void OnScanBand();
     void OnFormatA51();
     void OnFormatC51();
     void OnToggleDataPane();
@@ -99,6 +101,8 @@ private:
     void checkedBy(CommandState& state) { state.checked = this->*Flag; }
     void updateScanHorizontal(CommandState& state);
     void updateScanVertical(CommandState& state);
+    void updateScanPage(CommandState& state);
+    void updateScanBand(CommandState& state);
     void updateFormatA51(CommandState& state);
     void updateFormatC51(CommandState& state);
 

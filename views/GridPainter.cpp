@@ -13,10 +13,13 @@ using i64 = std::int64_t;
 Geometry Geometry::make(const zoom::Mapping& map, const BlockLayout& layout, QPoint offset)
 {
     Geometry g{map, layout, 0, 0, offset};
-    if (layout.width > 0)
-        g.cellWidth = int(unsigned(std::max(0, map.canvas.width())) / layout.width);
-    if (layout.height > 0)
-        g.cellHeight = int(unsigned(std::max(0, map.canvas.height())) / layout.height);
+    if (layout.width > 0 && layout.height > 0) {
+        // Dots stay square when W and H differ: both sides take the smaller cell. For a square
+        // matrix on its square canvas that is exactly canvas / W.
+        const unsigned across = unsigned(std::max(0, map.canvas.width())) / layout.width;
+        const unsigned down = unsigned(std::max(0, map.canvas.height())) / layout.height;
+        g.cellWidth = g.cellHeight = int(std::min(across, down));
+    }
     return g;
 }
 

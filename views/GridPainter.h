@@ -31,8 +31,10 @@ inline constexpr QRgb kDotColour = 0xff323232u;  // (50, 50, 50)
 struct Geometry {
     zoom::Mapping map;
     BlockLayout layout;
-    int cellWidth = 0;  // logical units per dot column: canvas width / W
-    int cellHeight = 0; // canvas height / H
+    // Logical units per dot: the smaller of canvas width / W and canvas height / H, on both
+    // axes, so dots stay square.
+    int cellWidth = 0;
+    int cellHeight = 0;
     QPoint offset;      // shift of the dots in logical units
 
     static Geometry make(const zoom::Mapping& map, const BlockLayout& layout, QPoint offset);

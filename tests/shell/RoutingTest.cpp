@@ -186,7 +186,7 @@ private slots:
         // The text pane has the keyboard focus, but no pane is active yet.
         QCOMPARE(frame->router().activePane(), nullptr);
         QCOMPARE(enabledCommands(frame),
-                 QSet<int>({57600, 57601, 57606, 57665, 59392, 59393, 32819, 32820}));
+                 QSet<int>({57600, 57601, 57606, 57665, 59392, 59393, 32819, 32820, cmd::OutputFormat}));
         QVERIFY(frame->router().findAction(59392)->isChecked());
     }
 

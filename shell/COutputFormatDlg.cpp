@@ -1,0 +1,104 @@
+#include "shell/COutputFormatDlg.h"
+
+#include "kit/DialogFlags.h"
+#include "kit/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+
+COutputFormatDlg::COutputFormatDlg(const TextOptions& options, QWidget* parent)
+    : QDialog(parent)
+{
+    kit::giveCloseButtonOnly(this);
+    setWindowTitle(QStringLiteral("输出格式"));
+    auto* form = new QFormLayout(this);
+
+    m_radix = new QComboBox(this);
+    m_radix->addItem(QStringLiteral("十六进制"), int(Radix::Hex));
+    m_radix->addItem(QStringLiteral("十进制"), int(Radix::Dec));
+    m_radix->addItem(QStringLiteral("二进制"), int(Radix::Bin));
+    m_radix->setCurrentIndex(m_radix->findData(int(options.radix)));
+    form->addRow(QStringLiteral("进制(&R):"), m_radix);
+
+    m_perLine = new QSpinBox(this);
+    m_perLine->setRange(1, int(TextOptions::kMaxPerLine));
+    m_perLine->setValue(int(options.perLine));
+    form->addRow(QStringLiteral("每行字节数(&L):"), m_perLine);
+
+    m_declaration = new QCheckBox(QStringLiteral("批量数据写成数组声明(&D)"), this);
+    m_declaration->setChecked(options.declaration);
+    form->addRow(m_declaration);
+    m_name = new QLineEdit(QString::fromStdString(options.arrayName), this);
+    form->addRow(QStringLiteral("数组名(&N):"), m_name);
+    m_qualifier = new QComboBox(this);
+    m_qualifier->setEditable(true);
+    m_qualifier->addItems({QStringLiteral("code"), QStringLiteral("__code"), QStringLiteral("const"),
+                           QStringLiteral("PROGMEM")});
+    m_qualifier->setCurrentText(QString::fromStdString(options.qualifier));
+    form->addRow(QStringLiteral("C51 存储类型(&Q):"), m_qualifier);
+    const auto follow = [this] {
+        m_name->setEnabled(m_declaration->isChecked());
+        m_qualifier->setEnabled(m_declaration->isChecked());
+    };
+    connect(m_declaration, &QCheckBox::toggled, this, follow);
+    follow();
+
+    m_comments = new QCheckBox(QStringLiteral("每个字加注释: 字符和编码(&C)"), this);
+    m_comments->setChecked(options.glyphComments);
+    form->addRow(m_comments);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &COutputFormatDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+}
+
+QString COutputFormatDlg::checkArrayName(const QString& name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(name).hasMatch())
+        return QStringLiteral("数组名“%1”不是合法的标识符: 只能由字母、数字和下划线组成，且不以数字开头。").arg(name);
+    return {};
+}
+
+QString COutputFormatDlg::checkQualifier(const QString& qualifier)
+{
+    static const QRegularExpression words(QStringLiteral("^[A-Za-z0-9_ ()]*$"));
+    if (!words.match(qualifier).hasMatch())
+        return QStringLiteral("存储类型“%1”只能由字母、数字、下划线、空格和括号组成。").arg(qualifier);
+    return {};
+}
+
+void COutputFormatDlg::accept()
+{
+    if (m_declaration->isChecked()) {
+        QString problem = checkArrayName(m_name->text());
+        if (problem.isEmpty())
+            problem = checkQualifier(m_qualifier->currentText().trimmed());
+        if (!problem.isEmpty()) {
+            kit::messageBox(this, problem);
+            return;
+        }
+    }
+    QDialog::accept();
+}
+
+TextOptions COutputFormatDlg::options() const
+{
+    TextOptions o;
+    o.radix = Radix(m_radix->currentData().toInt());
+    o.perLine = unsigned(m_perLine->value());
+    o.declaration = m_declaration->isChecked();
+    o.arrayName = m_name->text().toStdString();
+    o.qualifier = m_qualifier->currentText().trimmed().toStdString();
+    o.glyphComments = m_comments->isChecked();
+    return o;
+}
