@@ -264,3 +264,55 @@ GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int c
     appendError(outcome.fileError, pictureFile.commit());
     return outcome;
 }
+
+GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, std::int64_t cx,
+                           std::int64_t cy, WindowSource& windows, const std::filesystem::path& dir)
+{
+    GenerationOutcome outcome;
+    AtomicFileWriter dotFile(dir / "dot.bin");
+    AtomicFileWriter pictureFile(dir / "abc1.txt");
+
+    if (!gbkText.empty()) {
+        const BlockLayout layout = BlockLayout::of(ws);
+        const std::size_t blockBytes = layout.blockBytes();
+        const std::vector<TextCell> cells = splitCells(gbkText);
+        const BytePacking packing(layout);
+
+        std::vector<std::uint8_t> all = std::move(ws.m_allDots);
+        all.assign(cells.size() * blockBytes, 0);
+        const std::size_t cellPicture = pictureSize(layout);
+        std::string picture;
+        picture.reserve(std::min(cells.size(), kPictureChunk / cellPicture + 1) * cellPicture);
+        std::vector<const std::uint32_t*> rows(layout.height);
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            // Each window is exactly the cell's W x H, so the cell is read from its left edge.
+            const WindowSource::Window w =
+                windows.window(cells[k].column * cx, cells[k].line * cy, layout.width, layout.height);
+            for (unsigned y = 0; y < layout.height; ++y)
+                rows[y] = w.pixels + y * w.stride;
+            std::uint8_t* block = all.data() + k * blockBytes;
+            readCell(rows, layout.width, layout, packing, 0, block);
+            appendPicture(picture, block, layout);
+            if (picture.size() >= kPictureChunk) {
+                pictureFile.append(picture);
+                picture.clear();
+            }
+        }
+        pictureFile.append(picture);
+        dotFile.append({reinterpret_cast<const char*>(all.data()), all.size()});
+
+        ws.m_generated = true;
+        ws.m_currentDots.assign(blockBytes, 0);
+        if (!cells.empty())
+            std::copy_n(all.begin(), blockBytes, ws.m_currentDots.begin());
+        ws.m_allDots = std::move(all);
+        ws.m_allDotsBlockSize = blockBytes;
+        ws.m_charCount = std::int32_t(cells.size());
+        ws.m_currentIndex = 0;
+        outcome.generated = true;
+    }
+
+    appendError(outcome.fileError, dotFile.commit());
+    appendError(outcome.fileError, pictureFile.commit());
+    return outcome;
+}
