@@ -97,8 +97,11 @@ qsizetype runEnd(const QString& line, qsizetype start)
         const bool own = hasOwnScript(c);
         if (i > start && own && runScript != QChar::Script_Common) {
             const QChar::Script script = QChar::script(c);
-            const bool separate = script != runScript || shapesCharacterByCharacter(script) ||
-                                  QChar::isSpace(previous);
+            // Never right after a format character: a soft hyphen, for one, shows only at
+            // the end of a line.
+            const bool separate = (script != runScript || shapesCharacterByCharacter(script) ||
+                                   QChar::isSpace(previous)) &&
+                                  QChar::category(previous) != QChar::Other_Format;
             if ((separate && i - start >= kRunTarget) || i - start >= kRunLimit)
                 return i;
         }

@@ -32,7 +32,7 @@ inline std::string toGbk(const QString& text)
 }
 
 // Every cell's W x H window, starting at (column * cx, line * cy), lies inside the display,
-// and the widest line fits.
+// and the widest line fits. A text outside GBK has no cells: its first W x H then.
 inline QSize displaySizeFor(const QString& text, const std::string& gbkText, const QFont& font, unsigned dots)
 {
     const QSize cell = measureCell(font, gbkText);
@@ -41,7 +41,7 @@ inline QSize displaySizeFor(const QString& text, const std::string& gbkText, con
     qreal width = 1;
     for (const QString& line : lines)
         width = std::max(width, std::ceil(fm.horizontalAdvance(line)) + 2);
-    long long right = 1, bottom = (long long)lines.size() * cell.height();
+    long long right = dots, bottom = (long long)(lines.size() - 1) * cell.height() + dots;
     for (const TextCell& c : splitCells(gbkText)) {
         right = std::max(right, (long long)c.column * cell.width() + dots);
         bottom = std::max(bottom, (long long)c.line * cell.height() + dots);
