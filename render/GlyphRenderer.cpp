@@ -6,12 +6,16 @@
 #include <QHash>
 #include <QPainter>
 #include <QRawFont>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -129,9 +133,36 @@ struct InkBox {
     int left, top, right, bottom;
 };
 
+// For a font with lines (underline, overline, strike-out), Qt draws the text of a run whole,
+// lines and all, from a document of its own, as the pane draws its document: only a
+// document's layout draws the lines on under and after tabs. Such a run keeps its tabs,
+// each given its stop in the line as an explicit stop.
+// A document layout that lays nothing out and draws nothing: the renderer lays the one
+// block of a run's document out itself, and nothing may lay it out again.
+class HandLaidOut final : public QAbstractTextDocumentLayout {
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+    void draw(QPainter*, const PaintContext&) override {}
+    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+
+protected:
+    void documentChanged(int, int, int) override {}
+};
+
+struct LaidOutRun {
+    std::unique_ptr<QTextDocument> document;
+    QTextLayout* layout;
+    std::int64_t x, advance, ascent; // 1/64 px
+};
+
 struct LineGlyphs {
     std::vector<PlacedGlyph> glyphs; // sorted by x
     std::vector<InkBox> boxes;       // boxes[i] belongs to glyphs[i]
+    std::vector<LaidOutRun> runs;    // only for a font with lines
     std::int64_t ascent = 0;         // 1/64 px from the line's top to its baseline
     int minLeft = 0, maxRight = 0;   // over all boxes
     int minTop = 0, maxBottom = 0;
@@ -147,6 +178,7 @@ struct GlyphRenderer::Impl {
     std::int64_t tabAscent;  // a tab's part in its line's ascent
     QRawFont primary;
     int margin;
+    bool withLines; // underline, overline or strike-out
 
     std::vector<QRawFont> fonts;
     QHash<quint64, InkBox> boxes;
@@ -178,32 +210,84 @@ struct GlyphRenderer::Impl {
         return box;
     }
 
-    LineGlyphs layOut(const QString& text)
+    static QTextOption runOption()
     {
-        LineGlyphs line;
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
         option.setTextDirection(Qt::LeftToRight);
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        return option;
+    }
+
+    std::unique_ptr<QTextLayout> layOutRun(const QString& text)
+    {
+        auto layout = std::make_unique<QTextLayout>(text, font);
+        layout->setTextOption(runOption());
+        layout->beginLayout();
+        layout->createLine().setLeadingIncluded(false);
+        layout->endLayout();
+        return layout;
+    }
+
+    // `stops`: where the run's tabs end, from the run's start.
+    LaidOutRun layOutRunWithLines(const QString& text, std::int64_t x, const QList<QTextOption::Tab>& stops)
+    {
+        LaidOutRun run{std::make_unique<QTextDocument>(), nullptr, x, 0, 0};
+        QTextDocument& document = *run.document;
+        document.setUndoRedoEnabled(false);
+        document.setDocumentLayout(new HandLaidOut(&document));
+        document.setDocumentMargin(0);
+        document.setDefaultFont(font);
+        QTextOption option = runOption();
+        option.setTabs(stops);
+        document.setPlainText(text);
+        run.layout = document.firstBlock().layout();
+        // A document layout would hand the block the document's option; this one does not.
+        run.layout->setTextOption(option);
+        run.layout->beginLayout();
+        QTextLine line = run.layout->createLine();
+        line.setLeadingIncluded(false);
+        run.layout->endLayout();
+        run.advance = toFixed(line.horizontalAdvance());
+        run.ascent = toFixed(line.ascent());
+        return run;
+    }
+
+    LineGlyphs layOut(const QString& text)
+    {
+        LineGlyphs line;
         std::int64_t x = 0;
+        int maxDescent = 0;
+        // The run with lines being gathered: its start, its x and its tabs' stops.
+        qsizetype linedStart = 0;
+        std::int64_t linedX = 0;
+        QList<QTextOption::Tab> stops;
+        const auto endLinedRun = [&](qsizetype end) {
+            if (withLines && end > linedStart) {
+                line.runs.push_back(layOutRunWithLines(text.mid(linedStart, end - linedStart), linedX, stops));
+                maxDescent = std::max(maxDescent, int(std::ceil(line.runs.back().layout->lineAt(0).descent())));
+            }
+            linedStart = end;
+            linedX = x;
+            stops.clear();
+        };
         for (qsizetype start = 0; start < text.size();) {
             if (text[start] == QLatin1Char('\t')) {
                 // The pane's tab stops count from the start of the line.
-                x = (x / tabStop + 1) * tabStop;
+                const std::int64_t next = (x / tabStop + 1) * tabStop;
                 line.ascent = std::max(line.ascent, tabAscent);
+                stops.append(QTextOption::Tab(qreal(next - linedX) / 64, QTextOption::LeftTab));
+                x = next;
                 ++start;
                 continue;
             }
             const qsizetype end = runEnd(text, start);
-            QTextLayout layout(text.mid(start, end - start), font);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            QTextLine textLine = layout.createLine();
-            textLine.setLeadingIncluded(false);
-            layout.endLayout();
+            if (start > linedStart && text[start - 1] != QLatin1Char('\t'))
+                endLinedRun(start);
+            std::unique_ptr<QTextLayout> layout = layOutRun(text.mid(start, end - start));
+            const QTextLine textLine = layout->lineAt(0);
             const std::int64_t runAscent = toFixed(textLine.ascent());
             line.ascent = std::max(line.ascent, runAscent);
-            for (const QGlyphRun& run : layout.glyphRuns()) {
+            for (const QGlyphRun& run : layout->glyphRuns()) {
                 const std::uint32_t f = fontIndex(run.rawFont());
                 const QList<quint32> glyphs = run.glyphIndexes();
                 const QList<QPointF> positions = run.positions();
@@ -215,6 +299,7 @@ struct GlyphRenderer::Impl {
             x += toFixed(textLine.horizontalAdvance());
             start = end;
         }
+        endLinedRun(text.size());
         std::stable_sort(line.glyphs.begin(), line.glyphs.end(),
                          [](const PlacedGlyph& a, const PlacedGlyph& b) { return a.x < b.x; });
         line.boxes.reserve(line.glyphs.size());
@@ -224,6 +309,10 @@ struct GlyphRenderer::Impl {
             box.top += int(floorDiv(g.y, 64));
             box.bottom += int(floorDiv(g.y + 63, 64));
             line.boxes.push_back(box);
+        }
+        if (withLines && !line.runs.empty()) {
+            // The lines lie between the ascent and the descent, along the runs' advances.
+            line.boxes.push_back({-margin, -int(floorDiv(line.ascent, 64)) - 1 - margin, margin, maxDescent + margin});
         }
         if (!line.boxes.empty()) {
             line.minLeft = line.minTop = std::numeric_limits<int>::max();
@@ -235,6 +324,8 @@ struct GlyphRenderer::Impl {
                 line.maxBottom = std::max(line.maxBottom, b.bottom);
             }
         }
+        if (withLines && !line.runs.empty())
+            line.boxes.pop_back();
         return line;
     }
 
@@ -279,6 +370,7 @@ GlyphRenderer::GlyphRenderer(const QFont& font, const QStringList& lines, qreal 
     d->primary = QRawFont::fromFont(font);
     d->tabAscent = toFixed(d->primary.ascent());
     d->margin = 2 + int(d->primary.pixelSize()) / 8;
+    d->withLines = font.underline() || font.overline() || font.strikeOut();
 }
 
 GlyphRenderer::~GlyphRenderer() = default;
@@ -316,12 +408,23 @@ const QImage& GlyphRenderer::render(std::int64_t x, std::int64_t y, int width, i
     std::vector<QList<QPointF>> positions(d->fonts.size());
     for (std::int64_t index = first; index <= last; ++index) {
         const LineGlyphs& line = d->lineGlyphs(qsizetype(index));
-        if (line.glyphs.empty())
+        if (line.glyphs.empty() && line.runs.empty())
             continue;
         const std::int64_t baseline = index * pitch * 64 + line.ascent; // 1/64 px
         const std::int64_t baselineRow = floorDiv(baseline, 64);
         if (baselineRow + line.maxBottom + 1 <= y || baselineRow + line.minTop - 1 >= y + height)
             continue;
+        if (d->withLines) {
+            for (const LaidOutRun& run : line.runs) {
+                if (floorDiv(run.x, 64) + line.minLeft - 1 >= x + width ||
+                    floorDiv(run.x + run.advance, 64) + line.maxRight + 1 <= x)
+                    continue;
+                // Each run on the line's baseline, which the run's tallest font may lower.
+                run.layout->lineAt(0).setPosition(QPointF(0, qreal(line.ascent - run.ascent) / 64));
+                run.layout->draw(&d->painter, QPointF(qreal(run.x - x * 64) / 64, qreal(index * pitch - y)));
+            }
+            continue;
+        }
         // Glyph origins that can reach the window.
         const std::int64_t from = (x - line.maxRight - 1) * 64;
         const std::int64_t to = (x + width - line.minLeft + 1) * 64;

@@ -25,15 +25,13 @@ namespace {
 
 // Three lines and an empty one: CJK, full-width and ASCII pairs, descenders, a tab, a
 // traditional character and Latin that may ligate.
-const QString kText = QStringLiteral("中文字库AB，。\n\ngjy汉字Ｗ國永fi|\nA\tB点阵ｇ");
+const QString kText = QStringLiteral("中文字库AB，。\n\ngjy汉字Ｗ國永fi|\nA  \tB点阵ｇ");
 
 } // namespace
 
 void RendererMatchesPaneTest::everyCellEqualsThePane_data()
 {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<int>("pixelSize");
-    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QFont>("font");
     QTest::addColumn<int>("dots");
     QTest::addColumn<QString>("text");
 
@@ -65,7 +63,7 @@ void RendererMatchesPaneTest::everyCellEqualsThePane_data()
         for (int dots : f.dots) {
             // 256 px: two short lines keep the display small.
             const QString text = f.px >= 128 ? QStringLiteral("中gW\n字") : kText;
-            QTest::addRow("%s, %d dots", f.name, dots) << f.family << f.px << f.italic << dots << text;
+            QTest::addRow("%s, %d dots", f.name, dots) << paneFont(f.family, f.px, f.italic) << dots << text;
         }
 
     // A long italic line with spaces, Latin words, CJK and a tab: Qt lays it out in several
@@ -76,19 +74,27 @@ void RendererMatchesPaneTest::everyCellEqualsThePane_data()
     longLine += QStringLiteral("\t尾");
     // Every place to cut this one follows a glyph that overhangs to the right.
     const QString overhangs = QStringLiteral("永f").repeated(200);
-    QTest::addRow("long lines, DejaVu Serif italic 16") << "DejaVu Serif" << 16 << true << 16
+    QTest::addRow("long lines, DejaVu Serif italic 16") << paneFont("DejaVu Serif", 16, true) << 16
                                                         << (longLine + QLatin1Char('\n') + overhangs);
+
+    // Lines drawn with the text, from each run's own fonts, under tabs and spaces too.
+    QFont lined = paneFont("WenQuanYi Zen Hei", 16);
+    lined.setUnderline(true);
+    lined.setStrikeOut(true);
+    QTest::addRow("underlined, struck out, 16 dots") << lined << 16 << kText;
+    QFont overlined = paneFont("DejaVu Serif", 20, true);
+    overlined.setOverline(true);
+    overlined.setUnderline(true);
+    QTest::addRow("overlined, underlined italic, 24 dots") << overlined << 24
+                                                           << (kText + QLatin1Char('\n') + longLine + QLatin1Char('\n') + overhangs);
 }
 
 void RendererMatchesPaneTest::everyCellEqualsThePane()
 {
-    QFETCH(QString, family);
-    QFETCH(int, pixelSize);
-    QFETCH(bool, italic);
+    QFETCH(QFont, font);
     QFETCH(int, dots);
     QFETCH(QString, text);
 
-    const QFont font = paneFont(family, pixelSize, italic);
     qreal tabStop = 0;
     const QImage display = captureWholeText(font, text, unsigned(dots), &tabStop);
     const std::string gbkText = toGbk(text);
