@@ -44,6 +44,11 @@ void LibraryEngineTest::characterAloneEqualsThePane_data()
     // No CJK: those come from Qt's fallback font, whose ascent moves the baseline.
     QTest::newRow("DejaVu Sans 32") << paneFont("DejaVu Sans", 32) << 32;
     QTest::newRow("DejaVu Serif italic 20, 24 dots") << paneFont("DejaVu Serif", 20, true) << 24;
+    // Slanted and emboldened by Qt itself: the font has neither face.
+    QTest::newRow("WenQuanYi Zen Hei oblique 24, 32 dots") << paneFont("WenQuanYi Zen Hei", 24, true) << 32;
+    QFont bold = paneFont("WenQuanYi Zen Hei", 24);
+    bold.setBold(true);
+    QTest::newRow("WenQuanYi Zen Hei bold 24, 24 dots") << bold << 24;
     QFont underlined = paneFont("WenQuanYi Zen Hei", 16);
     underlined.setUnderline(true);
     QTest::newRow("underlined, 16 dots") << underlined << 16;

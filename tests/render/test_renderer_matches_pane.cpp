@@ -77,6 +77,10 @@ void RendererMatchesPaneTest::everyCellEqualsThePane_data()
     QTest::addRow("long lines, DejaVu Serif italic 16") << paneFont("DejaVu Serif", 16, true) << 16
                                                         << (longLine + QLatin1Char('\n') + overhangs);
 
+    QFont bold = paneFont("WenQuanYi Zen Hei", 24);
+    bold.setBold(true);
+    QTest::addRow("WenQuanYi Zen Hei emboldened 24, 24 dots") << bold << 24 << kText;
+
     // Lines drawn with the text, from each run's own fonts, under tabs and spaces too.
     QFont lined = paneFont("WenQuanYi Zen Hei", 16);
     lined.setUnderline(true);
