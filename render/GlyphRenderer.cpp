@@ -2,11 +2,11 @@
 
 #include "render/PaneFont.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
 #include <QRawFont>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>

@@ -19,7 +19,8 @@
 // Positions along a line are summed in 64-bit 1/64 pixels. Qt lays text out in 26.6 fixed
 // point, which overflows past 33,554,432 pixels, so each line is laid out by Qt in runs of
 // a few hundred characters, cut where cutting changes neither the script nor the shaping
-// of any character; each run's own positions stay small. Glyphs are drawn as glyph runs from
+// of any character (a stretch of thousands of characters without such a place is cut
+// anyway); each run's own positions stay small. Glyphs are drawn as glyph runs from
 // the fonts Qt's layout picked for them, the pane's font or, for characters it lacks, Qt's
 // fallback. A font with underline, overline or strike-out has its runs drawn whole by Qt's
 // document layout instead, so the lines are the pane's, under tabs too.
