@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -253,24 +254,15 @@ void appendPicture(std::string& out, const std::uint8_t* block, const BlockLayou
 
 } // namespace
 
-GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int cx, int cy,
-                           const PixelSource& pixels, const std::filesystem::path& dir)
-{
-    FileSet files;
-    GenerationOutcome outcome = generate(ws, gbkText, cx, cy, pixels, dir, files);
-    outcome.fileError = files.commit();
-    return outcome;
-}
+namespace {
 
-GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int cx, int cy,
-                           const PixelSource& pixels, const std::filesystem::path& dir, FileSet& files)
-{
-    return generateCells(ws, splitCells(gbkText, cx), gbkText.empty(), cy, pixels, dir, files);
-}
+// Points `rows` at the H pixel rows that cell `cell` is read from (null outside the display)
+// and says where in those rows the cell's left edge lies and how wide they are.
+using CellRows = std::function<void(const TextCell& cell, std::vector<const std::uint32_t*>& rows,
+                                    long long& left, long long& width)>;
 
-GenerationOutcome generateCells(GlyphWorkspace& ws, const std::vector<TextCell>& cells, bool textEmpty,
-                                int cy, const PixelSource& pixels, const std::filesystem::path& dir,
-                                FileSet& files)
+GenerationOutcome generateOver(GlyphWorkspace& ws, const std::vector<TextCell>& cells, bool textEmpty,
+                               const CellRows& rowsOf, const std::filesystem::path& dir, FileSet& files)
 {
     GenerationOutcome outcome;
     StagedFile& dotFile = files.add(dir / "dot.bin");
@@ -287,12 +279,12 @@ GenerationOutcome generateCells(GlyphWorkspace& ws, const std::vector<TextCell>&
         const std::size_t cellPicture = pictureSize(layout);
         std::string picture;
         picture.reserve(std::min(cells.size(), kPictureChunk / cellPicture + 1) * cellPicture);
-        std::vector<const std::uint32_t*> rows;
+        std::vector<const std::uint32_t*> rows(layout.height, nullptr);
         for (std::size_t k = 0; k < cells.size(); ++k) {
-            if (k == 0 || cells[k].line != cells[k - 1].line)
-                rows = lineRows(pixels, (long long)cells[k].line * cy, layout.height);
+            long long left = 0, width = 0;
+            rowsOf(cells[k], rows, left, width);
             std::uint8_t* block = all.data() + k * blockBytes;
-            readCell(rows, pixels.width(), layout, packing, cells[k].x, block);
+            readCell(rows, width, layout, packing, left, block);
             appendPicture(picture, block, layout);
             if (picture.size() >= kPictureChunk) {
                 pictureFile.append(picture);
@@ -315,4 +307,68 @@ GenerationOutcome generateCells(GlyphWorkspace& ws, const std::vector<TextCell>&
         outcome.generated = true;
     }
     return outcome;
+}
+
+} // namespace
+
+GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int cx, int cy,
+                           const PixelSource& pixels, const std::filesystem::path& dir)
+{
+    FileSet files;
+    GenerationOutcome outcome = generate(ws, gbkText, cx, cy, pixels, dir, files);
+    outcome.fileError = files.commit();
+    return outcome;
+}
+
+GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int cx, int cy,
+                           const PixelSource& pixels, const std::filesystem::path& dir, FileSet& files)
+{
+    return generateCells(ws, splitCells(gbkText, cx), gbkText.empty(), cy, pixels, dir, files);
+}
+
+GenerationOutcome generateCells(GlyphWorkspace& ws, const std::vector<TextCell>& cells, bool textEmpty,
+                                int cy, const PixelSource& pixels, const std::filesystem::path& dir,
+                                FileSet& files)
+{
+    // The H rows of a text line are fetched once and shared by all its cells.
+    int rowsLine = -1;
+    const CellRows rowsOf = [&](const TextCell& cell, std::vector<const std::uint32_t*>& rows,
+                                long long& left, long long& width) {
+        if (cell.line != rowsLine) {
+            rows = lineRows(pixels, (long long)cell.line * cy, unsigned(rows.size()));
+            rowsLine = cell.line;
+        }
+        left = cell.x;
+        width = pixels.width();
+    };
+    return generateOver(ws, cells, textEmpty, rowsOf, dir, files);
+}
+
+GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, std::int64_t cx,
+                           std::int64_t cy, WindowSource& windows, const std::filesystem::path& dir)
+{
+    std::vector<TextCell> cells = splitCells(gbkText);
+    for (TextCell& cell : cells)
+        cell.x = cell.column * cx;
+    FileSet files;
+    GenerationOutcome outcome = generateCells(ws, cells, gbkText.empty(), cy, windows, dir, files);
+    outcome.fileError = files.commit();
+    return outcome;
+}
+
+GenerationOutcome generateCells(GlyphWorkspace& ws, const std::vector<TextCell>& cells, bool textEmpty,
+                                std::int64_t cy, WindowSource& windows, const std::filesystem::path& dir,
+                                FileSet& files)
+{
+    const BlockLayout layout = BlockLayout::of(ws);
+    // Each window is exactly the cell's W x H, so the cell is read from its left edge.
+    const CellRows rowsOf = [&](const TextCell& cell, std::vector<const std::uint32_t*>& rows,
+                                long long& left, long long& width) {
+        const WindowSource::Window w = windows.window(cell.x, cell.line * cy, layout.width, layout.height);
+        for (unsigned y = 0; y < layout.height; ++y)
+            rows[y] = w.pixels + y * w.stride;
+        left = 0;
+        width = layout.width;
+    };
+    return generateOver(ws, cells, textEmpty, rowsOf, dir, files);
 }

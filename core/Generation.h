@@ -3,6 +3,7 @@
 #include "core/GlyphWorkspace.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -98,4 +99,29 @@ GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int c
 // cells and `textEmpty`.
 GenerationOutcome generateCells(GlyphWorkspace& ws, const std::vector<TextCell>& cells, bool textEmpty,
                                 int cy, const PixelSource& pixels, const std::filesystem::path& dir,
+                                FileSet& files);
+
+// The displayed text drawn on request, one window at a time, so that no image of the whole
+// text is ever held: a text of 600,000 characters on one line is 9.6 million pixels wide at
+// 16 px. Coordinates are 64-bit for the same reason.
+class WindowSource {
+public:
+    struct Window {
+        const std::uint32_t* pixels; // row y starts at pixels + y * stride; 0xAARRGGBB words
+        std::size_t stride;          // in words
+    };
+    virtual ~WindowSource() = default;
+    // The width x height display pixels whose top-left corner is display pixel (left, top),
+    // with white where nothing is displayed. Valid until the next call.
+    virtual Window window(std::int64_t left, std::int64_t top, unsigned width, unsigned height) = 0;
+};
+
+// The same generation over a display drawn window by window: the window of cell j of line i
+// is the W x H one at (j * cx, i * cy). Workspace, files and outcome as above.
+GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, std::int64_t cx,
+                           std::int64_t cy, WindowSource& windows, const std::filesystem::path& dir);
+
+// Cells placed by the caller, over windows, staged into `files`.
+GenerationOutcome generateCells(GlyphWorkspace& ws, const std::vector<TextCell>& cells, bool textEmpty,
+                                std::int64_t cy, WindowSource& windows, const std::filesystem::path& dir,
                                 FileSet& files);

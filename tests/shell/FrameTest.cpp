@@ -6,6 +6,7 @@
 #include "kit/CommandIds.h"
 #include "kit/FlatSplitter.h"
 #include "kit/StatusBar.h"
+#include "shell/CCustomSizeDlg.h"
 #include "shell/CFrameToolBar.h"
 #include "shell/CTestDoc.h"
 #include "views/CContainerView.h"
@@ -235,6 +236,47 @@ private slots:
         g_portSettings = saved;
     }
 
+    void customSizeAsksForWidthAndHeight()
+    {
+        GlyphWorkspace& ws = theWorkspace();
+        QComboBox* box = frame->toolBar()->m_sizeCombo;
+        const int items = box->count();
+        const auto answer = [](unsigned w, unsigned h) {
+            QTimer::singleShot(0, [w, h] {
+                auto* dialog = qobject_cast<CCustomSizeDlg*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                if (w) {
+                    dialog->setDots(w, h);
+                    dialog->accept();
+                } else {
+                    dialog->reject();
+                }
+            });
+        };
+        answer(12, 16);
+        choose(box, CFrameToolBar::customSizeText());
+        QCOMPARE(ws.m_dotWidth, 12u);
+        QCOMPARE(ws.m_dotHeight, 16u);
+        QCOMPARE(ws.m_currentDots.size(), std::size_t(32));
+        QCOMPARE(box->lineEdit()->text(), QString("12×16"));
+        QCOMPARE(box->count(), items + 1);
+
+        answer(0, 0); // cancelled: the size in force stays shown
+        choose(box, CFrameToolBar::customSizeText());
+        QCOMPARE(box->lineEdit()->text(), QString("12×16"));
+        QCOMPARE(ws.m_dotWidth, 12u);
+
+        choose(box, "16×16");
+        answer(5, 7); // replaces the earlier custom item
+        choose(box, CFrameToolBar::customSizeText());
+        QCOMPARE(box->lineEdit()->text(), QString("5×7"));
+        QCOMPARE(box->count(), items + 1);
+        answer(16, 16); // one of the ten: no item of its own
+        choose(box, CFrameToolBar::customSizeText());
+        QCOMPARE(box->lineEdit()->text(), QString("16×16"));
+        QCOMPARE(box->currentIndex(), 1);
+    }
+
     void toolBarBoxesShowEveryChoiceWhole()
     {
         const struct {
@@ -248,6 +290,8 @@ private slots:
             QVERIFY(b.box->width() >= b.width);
             QLineEdit* field = b.box->lineEdit();
             for (int i = 0; i < b.box->count(); ++i) {
+                if (b.box->itemText(i) == CFrameToolBar::customSizeText())
+                    continue; // asks for a size: customSizeAsksForWidthAndHeight
                 choose(b.box, b.box->itemText(i));
                 QCOMPARE(field->cursorPosition(), 0);
                 // A frameless field keeps 2 pixels free on either side of its text.

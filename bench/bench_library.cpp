@@ -1,0 +1,195 @@
+// A whole character library, U+4E00-U+9FA5 (20,902 glyphs) in Unifont at 16 px, 16 x 16 dots,
+// scanned row by row: the library engine on every core against a plain single-threaded
+// FreeType loop that loads, renders (mono) and packs each glyph once, the floor for one core.
+// SideBySide runs both in each iteration and reports the ratios of wall and CPU time; CPU
+// time counts every thread of the process. CancelLatency: how long the engine takes to
+// return once its cancel flag is set midway through a set.
+#include "core/BlockLayout.h"
+#include "render/LibraryEngine.h"
+#include "render/PaneFont.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <chrono>
+#include <filesystem>
+#include <sys/resource.h>
+#include <thread>
+
+namespace {
+
+const char kUnifont[] = "/usr/share/fonts/opentype/unifont/unifont.otf";
+constexpr char32_t kFirst = 0x4E00, kLast = 0x9FA5;
+const BlockLayout kLayout{16, 16, ScanMode::Horizontal, false};
+
+std::vector<char32_t> hanzi()
+{
+    std::vector<char32_t> characters;
+    for (char32_t c = kFirst; c <= kLast; ++c)
+        characters.push_back(c);
+    return characters;
+}
+
+QFont unifont16()
+{
+    QFont font(QStringLiteral("Unifont"));
+    font.setPixelSize(16);
+    return withPaneRendering(font);
+}
+
+// The reference: one face, each glyph loaded and rendered once in mono, its bitmap placed
+// on the baseline at the face's ascent and packed. False when the font cannot be opened.
+bool freeTypeLoop(std::vector<std::uint8_t>& blocks)
+{
+    FT_Library library;
+    if (FT_Init_FreeType(&library))
+        return false;
+    FT_Face face;
+    if (FT_New_Face(library, kUnifont, 0, &face)) {
+        FT_Done_FreeType(library);
+        return false;
+    }
+    FT_Set_Pixel_Sizes(face, 0, 16);
+    const int ascent = int(face->size->metrics.ascender >> 6);
+    const std::size_t B = kLayout.blockBytes();
+    blocks.assign(std::size_t(kLast - kFirst + 1) * B, 0);
+    for (char32_t c = kFirst; c <= kLast; ++c) {
+        if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO))
+            continue;
+        const FT_GlyphSlot g = face->glyph;
+        std::uint8_t* block = blocks.data() + (c - kFirst) * B;
+        for (unsigned row = 0; row < g->bitmap.rows; ++row) {
+            const int y = ascent - g->bitmap_top + int(row);
+            if (y < 0 || y >= int(kLayout.height))
+                continue;
+            const unsigned char* bits = g->bitmap.buffer + std::ptrdiff_t(row) * g->bitmap.pitch;
+            for (unsigned col = 0; col < g->bitmap.width; ++col) {
+                const int x = g->bitmap_left + int(col);
+                if (x >= 0 && x < int(kLayout.width) && (bits[col / 8] & (0x80 >> (col % 8))))
+                    kLayout.setDot(block, unsigned(x), unsigned(y), true);
+            }
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return true;
+}
+
+std::vector<std::uint8_t> engine(const std::vector<char32_t>& characters)
+{
+    const std::atomic<bool> cancel{false};
+    return renderLibrary(unifont16(), characters, kLayout, cancel).blocks;
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void FreeTypeLoop(benchmark::State& state)
+{
+    std::vector<std::uint8_t> blocks;
+    for (auto _ : state)
+        if (!freeTypeLoop(blocks)) {
+            state.SkipWithError(kUnifont);
+            break;
+        }
+    state.counters["glyphs"] = double(kLast - kFirst + 1);
+}
+BENCHMARK(FreeTypeLoop)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void LibraryEngine(benchmark::State& state)
+{
+    const std::vector<char32_t> characters = hanzi();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine(characters).data());
+    state.counters["glyphs"] = double(characters.size());
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
+}
+BENCHMARK(LibraryEngine)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void SideBySide(benchmark::State& state)
+{
+    const std::vector<char32_t> characters = hanzi();
+    std::vector<std::uint8_t> reference;
+    if (!freeTypeLoop(reference)) {
+        state.SkipWithError(kUnifont);
+        return;
+    }
+    // Both make the same library: the engine draws what the pane draws, Unifont is a
+    // bitmap font at 16 px.
+    state.counters["same_blocks"] = engine(characters) == reference ? 1 : 0;
+
+    double ftWall = 0, ftCpu = 0, libWall = 0, libCpu = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        double c0 = cpuSeconds();
+        freeTypeLoop(reference);
+        ftWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ftCpu += cpuSeconds() - c0;
+
+        t0 = std::chrono::steady_clock::now();
+        c0 = cpuSeconds();
+        benchmark::DoNotOptimize(engine(characters).data());
+        libWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        libCpu += cpuSeconds() - c0;
+    }
+    const double n = double(state.iterations());
+    state.counters["freetype_wall_ms"] = ftWall / n * 1e3;
+    state.counters["freetype_cpu_ms"] = ftCpu / n * 1e3;
+    state.counters["library_wall_ms"] = libWall / n * 1e3;
+    state.counters["library_cpu_ms"] = libCpu / n * 1e3;
+    state.counters["wall_ratio"] = libWall / ftWall;
+    state.counters["cpu_ratio"] = libCpu / ftCpu;
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
+}
+BENCHMARK(SideBySide)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// 64 x 64 glyphs, so the set runs long enough to be cancelled midway, 50 ms in.
+void CancelLatency(benchmark::State& state)
+{
+    const std::vector<char32_t> characters = hanzi();
+    QFont font = unifont16();
+    font.setPixelSize(64);
+    double worst = 0;
+    for (auto _ : state) {
+        std::atomic<bool> cancel{false};
+        std::chrono::steady_clock::time_point cancelledAt;
+        bool cancelled = false;
+        std::jthread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            cancelledAt = std::chrono::steady_clock::now();
+            cancel = true;
+        });
+        cancelled = renderLibrary(font, characters, BlockLayout{64, 64, ScanMode::Horizontal, false}, cancel).cancelled;
+        const auto returned = std::chrono::steady_clock::now();
+        canceller.join();
+        if (!cancelled) {
+            state.SkipWithError("finished before the cancel");
+            break;
+        }
+        worst = std::max(worst, std::chrono::duration<double, std::milli>(returned - cancelledAt).count());
+    }
+    state.counters["worst_ms_after_cancel"] = worst;
+}
+BENCHMARK(CancelLatency)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Character sets for whole character libraries: which character goes into which slot of the
+// library file, and the offset formula a target uses to find a character's block.
+namespace charset {
+
+// The character of a slot that has none (an unassigned code): its glyph is empty.
+inline constexpr char32_t kNoCharacter = 0xFFFFFFFFu;
+
+enum class Kind {
+    Gb2312,      // rows A1-F7 x columns A1-FE, 8,178 slots
+    Gb2312Hanzi, // rows B0-F7 x columns A1-FE, 6,768 slots
+    Gbk,         // rows 81-FE x columns 40-7E, 80-FE, 23,940 slots
+    Ascii,       // 20-7E, 95 slots
+    Unicode,     // code points first to last
+    List,        // the distinct characters of a file, in ascending code order
+};
+
+// A set's codes: first byte * 256 + second byte for the GB sets, the byte for ascii, the
+// code point for unicode, and for a list the code of its code table (GBK as above, a
+// single-byte GBK character as its byte, or else the code point).
+class Charset {
+public:
+    Kind kind() const { return m_kind; }
+    // The set as it was named: "gb2312", "unicode:4E00-9FA5", "list:names.txt".
+    const std::string& name() const { return m_name; }
+
+    std::size_t slotCount() const { return m_characters.size(); }
+    // The slot of a code, or -1 when the code lies outside the set (0x7F as a GBK second
+    // byte, for one). Unassigned codes inside the set have their slot.
+    std::int64_t slotOf(std::uint32_t code) const;
+    // slotOf(code) * blockBytes, or -1.
+    std::int64_t offsetOf(std::uint32_t code, std::size_t blockBytes) const;
+    std::uint32_t codeOf(std::size_t slot) const;
+
+    // The character of every slot, in slot order; kNoCharacter where the set has none.
+    const std::vector<char32_t>& characters() const { return m_characters; }
+    std::size_t assignedCount() const;
+
+    // Unicode: the range. List: the sorted code table.
+    std::uint32_t firstCode() const { return m_first; }
+    std::uint32_t lastCode() const { return m_last; }
+    const std::vector<std::uint32_t>& codeTable() const { return m_codes; }
+    // List: whether the code table holds GBK codes (every character is in GBK).
+    bool codesAreGbk() const { return m_codesAreGbk; }
+
+private:
+    friend struct Builder;
+    Kind m_kind = Kind::Ascii;
+    std::string m_name;
+    std::uint32_t m_first = 0, m_last = 0;
+    std::vector<std::uint32_t> m_codes;
+    bool m_codesAreGbk = false;
+    std::vector<char32_t> m_characters;
+};
+
+struct ParseResult {
+    std::optional<Charset> set;
+    std::string error; // one line, set when `set` is empty
+};
+
+// SET as given on the command line: gb2312, gb2312-hanzi, gbk, ascii, unicode:XXXX-YYYY
+// (hexadecimal, inclusive) or list:FILE (a UTF-8 text file; line breaks and a leading byte
+// order mark are no characters). Reads the list file.
+ParseResult parse(const std::string& spec);
+
+} // namespace charset

@@ -1,0 +1,197 @@
+#include "core/CharsetHeader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return s;
+}
+
+// Text for inside a C comment: one line, never closing the comment.
+std::string commentSafe(std::string s)
+{
+    for (char& c : s)
+        if (std::uint8_t(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    for (std::size_t at = s.find("*/"); at != std::string::npos; at = s.find("*/", at))
+        s.replace(at, 2, "* /");
+    return s;
+}
+
+std::string fileNameOf(const std::string& prefix)
+{
+    const std::size_t slash = prefix.find_last_of('/');
+    return slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+}
+
+std::string hex(std::uint64_t v, int digits)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%0*llX", digits, static_cast<unsigned long long>(v));
+    return buffer;
+}
+
+// How the set's slots are ordered and what a code is, for the header's comment.
+std::string describe(const charset::Charset& set)
+{
+    using charset::Kind;
+    switch (set.kind()) {
+    case Kind::Gb2312:
+        return "rows A1-F7 x columns A1-FE of GB2312, row by row; code = first byte * 256 + second byte";
+    case Kind::Gb2312Hanzi:
+        return "rows B0-F7 x columns A1-FE of GB2312, row by row; code = first byte * 256 + second byte";
+    case Kind::Gbk:
+        return "rows 81-FE x columns 40-7E, 80-FE of GBK, row by row; code = first byte * 256 + second byte";
+    case Kind::Ascii:
+        return "the bytes 20-7E; code = the byte";
+    case Kind::Unicode:
+        return "code points " + hex(set.firstCode(), 4) + "-" + hex(set.lastCode(), 4) + "; code = the code point";
+    case Kind::List:
+        return set.codesAreGbk()
+                   ? "the listed characters in ascending GBK code order; code = the GBK code (first byte * 256 + second byte, or the byte)"
+                   : "the listed characters in ascending code point order; code = the code point";
+    }
+    return {};
+}
+
+} // namespace
+
+std::string cIdentifierOf(const std::string& prefix)
+{
+    std::string name = fileNameOf(prefix);
+    for (char& c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok)
+            c = '_';
+    }
+    if (name.empty())
+        name = "charset";
+    if (name[0] >= '0' && name[0] <= '9')
+        name.insert(0, 1, '_');
+    return name;
+}
+
+void writeLibraryHeader(std::ostream& out, const charset::Charset& set, const LibraryHeader& header)
+{
+    using charset::Kind;
+    const std::string id = cIdentifierOf(header.prefix);
+    const std::string ID = upper(id);
+    const std::string file = commentSafe(fileNameOf(header.prefix));
+    const std::size_t slots = set.slotCount();
+    const std::size_t B = header.blockBytes;
+
+    // An 8051's long is 32 bits: offsets past 2 GiB need long long.
+    const bool wide = double(slots) * double(B) > 2147483647.0;
+    const std::string offsetType = wide ? "long long" : "long";
+    const std::string L = wide ? "LL" : "L";
+    const std::string b = std::to_string(B) + L;
+
+    out << "/* " << file << ".h: where each character's block lies in " << file << ".bin.\n"
+        << " *\n"
+        << " * Set: " << commentSafe(set.name()) << ", " << slots << " slots: " << describe(set) << ".\n"
+        << " * A slot whose code has no character holds an empty glyph, so every code of the set\n"
+        << " * has its block.\n"
+        << " * Glyphs: " << header.width << " x " << header.height << " dots, " << B << " bytes a block.\n"
+        << " * Layout: " << commentSafe(header.layout) << "; bit order: " << commentSafe(header.bitOrder)
+        << "; polarity: " << commentSafe(header.polarity) << ".\n"
+        << " *\n"
+        << " * " << id << "_offset(code): the byte offset of the code's block in " << file << ".bin,\n"
+        << " * or -1 when the code is not in the set.\n"
+        << " */\n"
+        << "#ifndef " << ID << "_H_INCLUDED\n"
+        << "#define " << ID << "_H_INCLUDED\n\n"
+        << "#define " << ID << "_WIDTH " << header.width << "\n"
+        << "#define " << ID << "_HEIGHT " << header.height << "\n"
+        << "#define " << ID << "_BLOCK_BYTES " << B << "\n"
+        << "#define " << ID << "_SLOTS " << slots << "UL\n\n";
+
+    if (set.kind() == Kind::List) {
+        const std::vector<std::uint32_t>& codes = set.codeTable();
+        const bool shortCodes = !codes.empty() && codes.back() <= 0xFFFF;
+        const std::string codeType = shortCodes ? "unsigned short" : "unsigned long";
+        const std::string indexType = slots <= 0xFFFF ? "unsigned int" : "unsigned long";
+        out << "/* The codes of the slots, ascending. */\n"
+            << "#ifdef __SDCC_mcs51\n"
+            << "#define " << ID << "_CODE_SPACE __code\n"
+            << "#else\n"
+            << "#define " << ID << "_CODE_SPACE\n"
+            << "#endif\n"
+            << "static const " << ID << "_CODE_SPACE " << codeType << " " << id << "_codes[" << slots << "] = {\n";
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            out << (i % 8 == 0 ? "    " : " ") << "0x" << hex(codes[i], shortCodes ? 4 : 6) << (shortCodes ? "U" : "UL")
+                << (i + 1 < codes.size() ? "," : "") << (i % 8 == 7 || i + 1 == codes.size() ? "\n" : "");
+        }
+        out << "};\n\n"
+            << "/* The block index of a code, or -1. */\n"
+            << "static inline long " << id << "_index(unsigned long code)\n"
+            << "{\n"
+            << "    " << indexType << " low = 0, high = " << slots << (slots <= 0xFFFF ? "U" : "UL") << ", middle;\n"
+            << "    while (low < high) {\n"
+            << "        middle = low + (high - low) / 2U;\n"
+            << "        if (" << id << "_codes[middle] == code)\n"
+            << "            return (long)middle;\n"
+            << "        if (" << id << "_codes[middle] < code)\n"
+            << "            low = middle + 1U;\n"
+            << "        else\n"
+            << "            high = middle;\n"
+            << "    }\n"
+            << "    return -1L;\n"
+            << "}\n\n"
+            << "static inline " << offsetType << " " << id << "_offset(unsigned long code)\n"
+            << "{\n"
+            << "    long index = " << id << "_index(code);\n"
+            << "    return index < 0 ? -1" << L << " : (" << offsetType << ")index * " << b << ";\n"
+            << "}\n";
+    } else {
+        out << "static inline " << offsetType << " " << id << "_offset(unsigned long code)\n"
+            << "{\n";
+        switch (set.kind()) {
+        case Kind::Gb2312:
+        case Kind::Gb2312Hanzi: {
+            const std::string firstRow = set.kind() == Kind::Gb2312 ? "0xA1U" : "0xB0U";
+            out << "    unsigned int hi, lo;\n"
+                << "    if (code > 0xFFFFUL)\n"
+                << "        return -1" << L << ";\n"
+                << "    hi = (unsigned int)(code >> 8);\n"
+                << "    lo = (unsigned int)(code & 0xFFU);\n"
+                << "    if (hi < " << firstRow << " || hi > 0xF7U || lo < 0xA1U || lo > 0xFEU)\n"
+                << "        return -1" << L << ";\n"
+                << "    return ((" << offsetType << ")(hi - " << firstRow << ") * 94" << L << " + (" << offsetType
+                << ")(lo - 0xA1U)) * " << b << ";\n";
+            break;
+        }
+        case Kind::Gbk:
+            out << "    unsigned int hi, lo;\n"
+                << "    if (code > 0xFFFFUL)\n"
+                << "        return -1" << L << ";\n"
+                << "    hi = (unsigned int)(code >> 8);\n"
+                << "    lo = (unsigned int)(code & 0xFFU);\n"
+                << "    if (hi < 0x81U || hi > 0xFEU || lo < 0x40U || lo == 0x7FU || lo > 0xFEU)\n"
+                << "        return -1" << L << ";\n"
+                << "    return ((" << offsetType << ")(hi - 0x81U) * 190" << L << " + (" << offsetType
+                << ")(lo - 0x40U) - (lo > 0x7FU ? 1" << L << " : 0" << L << ")) * " << b << ";\n";
+            break;
+        case Kind::Ascii:
+        case Kind::Unicode: {
+            const std::string first = "0x" + hex(set.firstCode(), 2) + "UL";
+            const std::string last = "0x" + hex(set.lastCode(), 2) + "UL";
+            // An unsigned code is never below 0: no test for it, which compilers would flag.
+            const std::string below = set.firstCode() == 0 ? "" : "code < " + first + " || ";
+            out << "    if (" << below << "code > " << last << ")\n"
+                << "        return -1" << L << ";\n"
+                << "    return (" << offsetType << ")(code - " << first << ") * " << b << ";\n";
+            break;
+        }
+        case Kind::List:
+            break;
+        }
+        out << "}\n";
+    }
+    out << "\n#endif\n";
+}

@@ -1,0 +1,103 @@
+#include "render/CharacterPainter.h"
+
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <QTextOption>
+
+bool drawsAsItsGlyph(char32_t c)
+{
+    if (c == 0xFFFC) // the object replacement character: the layout draws nothing for it
+        return false;
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
+        break;
+    }
+    switch (QChar::script(c)) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+        return true;
+    case QChar::Script_Hangul:
+        return c >= 0xAC00 && c <= 0xD7A3; // syllables; jamo combine
+    default:
+        return false;
+    }
+}
+
+QFont threadFontOf(const QString& description, bool kerning, QFont::HintingPreference hinting)
+{
+    QFont font;
+    font.fromString(description);
+    font.setKerning(kerning);
+    font.setHintingPreference(hinting);
+    return font;
+}
+
+CharacterPainter::CharacterPainter(const QFont& font, int width, int height)
+    : m_font(font),
+      m_raw(QRawFont::fromFont(font)),
+      m_ascent(m_raw.ascent()),
+      m_plainFont(!font.underline() && !font.overline() && !font.strikeOut() &&
+                  font.capitalization() == QFont::MixedCase),
+      m_image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32)
+{
+    m_image.setDevicePixelRatio(1);
+    m_painter.begin(&m_image);
+    m_painter.setRenderHint(QPainter::TextAntialiasing, false);
+    m_painter.setPen(Qt::black);
+}
+
+CharacterPainter::~CharacterPainter() = default;
+
+bool CharacterPainter::hasGlyph(char32_t c) const
+{
+    return m_raw.supportsCharacter(uint(c));
+}
+
+const QImage& CharacterPainter::draw(char32_t c)
+{
+    m_painter.fillRect(m_image.rect(), Qt::white);
+    const QString text = QString::fromUcs4(&c, 1);
+    if (m_plainFont && drawsAsItsGlyph(c)) {
+        quint32 glyph = 0;
+        int count = 1;
+        if (m_raw.glyphIndexesForChars(text.constData(), int(text.size()), &glyph, &count) && count == 1 &&
+            glyph != 0) {
+            QGlyphRun run;
+            run.setRawFont(m_raw);
+            run.setGlyphIndexes({glyph});
+            // The pane's first line: its top at 0, its baseline the font's ascent.
+            run.setPositions({QPointF(0, m_ascent)});
+            m_painter.drawGlyphRun(QPointF(0, 0), run);
+            return m_image;
+        }
+    }
+    QTextLayout layout(text, m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLeadingIncluded(false);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    layout.draw(&m_painter, QPointF(0, 0));
+    return m_image;
+}

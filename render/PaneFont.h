@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QFont>
+#include <QSize>
+
+#include <string>
+
+// The text pane's font and cell geometry, shared by the pane, its renderer and the command line.
+
+// The font as the text pane draws it: every pixel fully on or off (no antialiasing), so a
+// displayed pixel is the font's own pixel, and no kerning, so a character's place depends
+// on the characters before it only through their advances.
+QFont withPaneRendering(QFont font);
+
+// Height of a text cell: the font's ascent plus descent, its leading left out. The pane
+// spaces its display lines by exactly this much.
+int cellHeightOf(const QFont& font);
+
+// cx, cy: the extent of the first two bytes of the GBK text in `font`. When those bytes
+// have no width (a line break), cx is the extent of the first cell of the text.
+QSize measureCell(const QFont& font, const std::string& gbkText);
