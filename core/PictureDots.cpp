@@ -46,9 +46,9 @@ long long floorDiv(long long a, long long b)
 // One picture position on its way to becoming a dot: the colour composited over white
 // (after "反色"), and whether nothing of the picture is there at all.
 struct Sample {
-    int r = 255;
-    int g = 255;
-    int b = 255;
+    std::uint8_t r = 255;
+    std::uint8_t g = 255;
+    std::uint8_t b = 255;
     bool clear = true;
 
     int luminance() const { return (r * 11 + g * 16 + b * 5) / 32; }
@@ -71,7 +71,7 @@ Sample sampleOf(std::uint32_t argb, bool negative)
         g = over(g);
         b = over(b);
     }
-    return {r, g, b, false};
+    return {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b), false};
 }
 
 // Smooth scaling along one axis: which source pixels make up each destination pixel and
@@ -133,7 +133,9 @@ Sample smoothSample(const PixelView& picture, const std::vector<Tap>& xs, const 
         }
     if (alpha <= 0)
         return {};
-    const auto over = [alpha](double c) { return std::clamp(int(std::lround(c + (1 - alpha) * 255)), 0, 255); };
+    const auto over = [alpha](double c) {
+        return std::uint8_t(std::clamp(int(std::lround(c + (1 - alpha) * 255)), 0, 255));
+    };
     return {over(red), over(green), over(blue), false};
 }
 
@@ -202,23 +204,22 @@ public:
         }
     }
 
-    template <class SetDot>
-    void decide(const std::vector<Sample>& row, SetDot&& setDot)
+    // dots[x] = 1 where row[x] is a dot, 0 elsewhere.
+    void decide(const std::vector<Sample>& row, std::vector<std::uint8_t>& dots)
     {
         const int width = int(row.size());
+        dots.assign(row.size(), 0);
         switch (m_rule) {
         case DotRule::TextPane:
             for (int x = 0; x < width; ++x) {
                 const Sample& s = row[std::size_t(x)];
-                if (!s.clear && s.r < 230 && s.g < 230 && s.b < 230)
-                    setDot(x);
+                dots[std::size_t(x)] = !s.clear && s.r < 230 && s.g < 230 && s.b < 230;
             }
             break;
         case DotRule::Threshold:
             for (int x = 0; x < width; ++x) {
                 const Sample& s = row[std::size_t(x)];
-                if (!s.clear && s.luminance() < m_threshold)
-                    setDot(x);
+                dots[std::size_t(x)] = !s.clear && s.luminance() < m_threshold;
             }
             break;
         case DotRule::Dither:
@@ -231,8 +232,7 @@ public:
                     continue; // not part of the picture: takes no error and passes none on
                 const float value = float(s.luminance()) + *e;
                 const bool dot = value < 128.f;
-                if (dot)
-                    setDot(x);
+                dots[std::size_t(x)] = dot;
                 const float error = value - (dot ? 0.f : 255.f);
                 e[1] += error * (7.f / 16);
                 below[-1] += error * (3.f / 16);
@@ -340,11 +340,17 @@ PictureConversion convertPicture(const PixelView& picture, const PictureSettings
     const RowSampler sampler(picture, s, areaWidth, place);
     DotDecider decider(s, areaWidth);
     std::vector<Sample> row;
+    std::vector<std::uint8_t> dots;
     for (int y = 0; y < areaHeight; ++y) {
         sampler.fill(y, row);
-        PictureTile* tileRow = out.tiles.data() + std::size_t(unsigned(y) / H) * out.grid.columns;
+        decider.decide(row, dots);
+        PictureTile* tile = out.tiles.data() + std::size_t(unsigned(y) / H) * out.grid.columns;
         const unsigned ty = unsigned(y) % H;
-        decider.decide(row, [&](int x) { tileRow[unsigned(x) / W].dots.set(unsigned(x) % W, ty, true); });
+        const std::uint8_t* dot = dots.data();
+        for (unsigned c = 0; c < out.grid.columns; ++c, ++tile)
+            for (unsigned x = 0; x < W; ++x)
+                if (*dot++)
+                    tile->dots.set(x, ty, true);
     }
     return out;
 }

@@ -169,10 +169,12 @@ void CBitmapPreviewDialog::OnFilterSelected(const QString& filter)
 
 QString CBitmapPreviewDialog::pictureToConvert() const
 {
-    if (!m_selected.isEmpty())
-        return m_selected;
-    const QStringList typed = selectedFiles();
-    return typed.isEmpty() ? QString() : typed.constFirst();
+    // A name typed or picked into the file name box wins; with none, the box stands for
+    // the folder shown, and the last item moved to in the list is meant.
+    const QStringList chosen = selectedFiles();
+    if (!chosen.isEmpty() && !QFileInfo(chosen.constFirst()).isDir())
+        return chosen.constFirst();
+    return m_selected;
 }
 
 void CBitmapPreviewDialog::OnConvert()

@@ -84,7 +84,8 @@ public:
     // The accepted conversion, if the dialog was closed by one.
     const std::optional<PictureResult>& conversionResult() const { return m_result; }
 
-    // The picture the convert button works on: the last selection, else the typed name.
+    // The picture the convert button works on: the name in the file name box, else the
+    // last item moved to in the list.
     QString pictureToConvert() const;
 
     // The convert button: loads the picture (a problem is reported in a message box) and

@@ -236,6 +236,19 @@ private slots:
         dialog.reject();
     }
 
+    void aTypedNameWinsOverTheListSelection()
+    {
+        CBitmapPreviewDialog dialog(nullptr, 8, 8, PreviewFilter::AllPictures);
+        dialog.open();
+        select(dialog, path("damaged.png"));
+        dialog.selectFile(path("gone.png")); // as if typed into the file name box
+        QCOMPARE(dialog.pictureToConvert(), path("gone.png"));
+        dialog.OnConvert();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].text.contains(QStringLiteral("文件不存在")), qPrintable(m_messages[0].text));
+        dialog.reject();
+    }
+
     void cancellingTheSettingsChangesNothing()
     {
         CBitmapPreviewDialog dialog(nullptr, 8, 8, PreviewFilter::AllPictures);
