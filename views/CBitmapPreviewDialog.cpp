@@ -1,9 +1,13 @@
 #include "views/CBitmapPreviewDialog.h"
 
+#include "kit/MessageBox.h"
+#include "picture/PictureLoader.h"
+
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -12,6 +16,18 @@ namespace {
 // 90 x 94 dialog units, at two pixels a unit.
 constexpr QSize kPathBoxSize(180, 50);
 constexpr QSize kPictureBoxSize(180, 188);
+
+const QString kBitmapFilter = QStringLiteral("位图文件 (*.bmp)");
+const QString kIconFilter = QStringLiteral("图标文件 (*.ico)");
+const QString kAllFilesFilter = QStringLiteral("所有文件 (*)");
+
+QString allPicturesFilter()
+{
+    return QStringLiteral("所有图片 (%1)").arg(pictureNamePatterns().join(QLatin1Char(' ')));
+}
+
+// A look at a picture costs no more than this; anything larger is not previewed.
+constexpr int kPreviewAllocationLimitMiB = 128;
 } // namespace
 
 bool isPreviewCandidate(const QString& path)
@@ -29,10 +45,28 @@ QImage loadPreviewBitmap(const QString& path)
     return reader.read();
 }
 
+QImage loadPreviewPicture(const QString& path, QSize box)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(kPreviewAllocationLimitMiB);
+    const QSize size = reader.size();
+    if (size.isValid() && !pictureSizeProblem(size.width(), size.height(), nullptr).empty())
+        return {};
+    if (size.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)
+        && (size.width() > box.width() || size.height() > box.height()))
+        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read();
+}
+
 CBitmapPreviewPanel::CBitmapPreviewPanel(QWidget* parent)
     : QWidget(parent)
     , m_pathBox(new QTextEdit(this))
     , m_pictureBox(new QLabel(this))
+    , m_convertButton(new QPushButton(QStringLiteral("转换为点阵"), this))
 {
     m_pathBox->setReadOnly(true);
     m_pathBox->setFixedSize(kPathBoxSize);
@@ -49,13 +83,18 @@ CBitmapPreviewPanel::CBitmapPreviewPanel(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pathBox);
     layout->addWidget(m_pictureBox);
+    layout->addWidget(m_convertButton);
     layout->addStretch(1);
 }
 
 void CBitmapPreviewPanel::OnSelectionChanged(const QString& path)
 {
-    if (!isPreviewCandidate(path))
+    if (m_anyPicture) {
+        if (!QFileInfo(path).isFile())
+            return;
+    } else if (!isPreviewCandidate(path)) {
         return;
+    }
     // An icon or a damaged file draws nothing; the path is shown all the same.
     DrawPreview(path);
     m_pathBox->setPlainText(path);
@@ -68,7 +107,7 @@ void CBitmapPreviewPanel::OnSelectionChanged(const QString& path)
 
 bool CBitmapPreviewPanel::DrawPreview(const QString& path)
 {
-    const QImage bitmap = loadPreviewBitmap(path);
+    const QImage bitmap = m_anyPicture ? loadPreviewPicture(path, previewArea()) : loadPreviewBitmap(path);
     if (bitmap.isNull())
         return false;
     // Stretched over the whole box without keeping proportions; nearest-pixel scaling keeps
@@ -94,28 +133,75 @@ QSize CBitmapPreviewPanel::previewArea() const
     return m_pictureBox->contentsRect().size();
 }
 
-CBitmapPreviewDialog::CBitmapPreviewDialog(QWidget* owner)
+CBitmapPreviewDialog::CBitmapPreviewDialog(QWidget* owner, unsigned dotWidth, unsigned dotHeight,
+                                           PreviewFilter start)
     : QFileDialog(owner)
     , m_panel(new CBitmapPreviewPanel(this))
+    , m_dotWidth(dotWidth)
+    , m_dotHeight(dotHeight)
 {
     // Qt's own dialog, so the panel can sit inside it.
     setOption(QFileDialog::DontUseNativeDialog, true);
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFile);
     setWindowTitle(QStringLiteral("打开"));
-    setNameFilters({QStringLiteral("位图文件 (*.bmp)"), QStringLiteral("图标文件 (*.ico)")});
-    selectNameFilter(nameFilters().constFirst());
+    setNameFilters({kBitmapFilter, kIconFilter, allPicturesFilter(), kAllFilesFilter});
 
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(m_panel, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
     else
         layout()->addWidget(m_panel);
 
+    connect(this, &QFileDialog::filterSelected, this, &CBitmapPreviewDialog::OnFilterSelected);
+    connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { m_selected = path; });
     connect(this, &QFileDialog::currentChanged, m_panel, &CBitmapPreviewPanel::OnSelectionChanged);
+    connect(m_panel->convertButton(), &QPushButton::clicked, this, &CBitmapPreviewDialog::OnConvert);
+
+    const QString first = nameFilters().at(start == PreviewFilter::AllPictures ? 2 : 0);
+    selectNameFilter(first);
+    OnFilterSelected(first);
 }
 
-void showBitmapPreview(QWidget* owner)
+void CBitmapPreviewDialog::OnFilterSelected(const QString& filter)
 {
-    CBitmapPreviewDialog dialog(owner);
+    m_panel->setPreviewsAnyPicture(filter != kBitmapFilter && filter != kIconFilter);
+}
+
+QString CBitmapPreviewDialog::pictureToConvert() const
+{
+    // A name typed or picked into the file name box wins; with none, the box stands for
+    // the folder shown, and the last item moved to in the list is meant.
+    const QStringList chosen = selectedFiles();
+    if (!chosen.isEmpty() && !QFileInfo(chosen.constFirst()).isDir())
+        return chosen.constFirst();
+    return m_selected;
+}
+
+void CBitmapPreviewDialog::OnConvert()
+{
+    const QString path = pictureToConvert();
+    if (path.isEmpty()) {
+        kit::messageBox(this, QStringLiteral("请先选择一个图片文件"));
+        return;
+    }
+    const LoadedPicture picture = loadPicture(path);
+    if (!picture.ok()) {
+        kit::messageBox(this, picture.error, kit::kAppTitle, QMessageBox::Warning);
+        return;
+    }
+    CPictureConvertDialog settings(path, picture.image, m_dotWidth, m_dotHeight, this);
+    if (settings.exec() != QDialog::Accepted)
+        return;
+    m_result = settings.result();
+    if (m_handler)
+        m_handler(*m_result);
+    done(QDialog::Accepted);
+}
+
+std::optional<PictureResult> showBitmapPreview(QWidget* owner, unsigned dotWidth, unsigned dotHeight,
+                                               PreviewFilter start)
+{
+    CBitmapPreviewDialog dialog(owner, dotWidth, dotHeight, start);
     dialog.exec();
+    return dialog.conversionResult();
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "views/CPictureConvertDialog.h"
+
 #include <QFileDialog>
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QLabel;
+class QPushButton;
 class QTextEdit;
 
 // Whether a selected path is worth a preview attempt. The test is a plain, case-sensitive
@@ -15,16 +21,29 @@ bool isPreviewCandidate(const QString& path);
 // Reads `path` as a BMP file only (whatever its name says); a null image when it is not one.
 QImage loadPreviewBitmap(const QString& path);
 
-// The side panel of the open-bitmap dialog: a read-only path box above a picture box. It
-// knows nothing about the file dialog, so it can be driven directly.
+// Reads any picture for a look at it, at most about `box` in size where the format can
+// decode scaled; a null image when it cannot be read or is too large to show.
+QImage loadPreviewPicture(const QString& path, QSize box);
+
+// The side panel of the open-bitmap dialog: a read-only path box above a picture box, and
+// the button that converts the selected picture. It knows nothing about the file dialog,
+// so it can be driven directly.
 class CBitmapPreviewPanel : public QWidget {
     Q_OBJECT
 
 public:
     explicit CBitmapPreviewPanel(QWidget* parent = nullptr);
 
-    // The selection moved to `path` (a file or a folder, full path).
+    // The selection moved to `path` (a file or a folder, full path). Bitmaps only, named
+    // ".bmp" or ".ico"; or, while any picture is previewed, every file.
     void OnSelectionChanged(const QString& path);
+
+    // Off: only bitmaps are previewed (the two bitmap filters). On: any picture Qt reads,
+    // stretched over the box the same way (the picture filters).
+    void setPreviewsAnyPicture(bool any) { m_anyPicture = any; }
+    bool previewsAnyPicture() const { return m_anyPicture; }
+
+    QPushButton* convertButton() const { return m_convertButton; }
 
     QString pathText() const;
     // What the picture box shows now; null while nothing was previewed yet.
@@ -37,21 +56,54 @@ private:
 
     QTextEdit* m_pathBox = nullptr;
     QLabel* m_pictureBox = nullptr;
+    QPushButton* m_convertButton = nullptr;
+    bool m_anyPicture = false;
 };
 
-// The open-file dialog with the preview panel beside the standard controls. Its result is
-// not used by anyone: it only lets the user look at bitmaps.
+// Which filter the dialog starts with.
+enum class PreviewFilter { Bitmaps, AllPictures };
+
+// The open-file dialog with the preview panel beside the standard controls. Its Open
+// button loads nothing: the dialog lets the user look at pictures, and "转换为点阵" turns
+// the selected one into dots with the conversion settings; accepting those closes the
+// dialog with the result.
 class CBitmapPreviewDialog : public QFileDialog {
     Q_OBJECT
 
 public:
-    explicit CBitmapPreviewDialog(QWidget* owner);
+    using ConversionHandler = std::function<void(const PictureResult&)>;
+
+    // dotWidth x dotHeight: the W x H the picture is converted to.
+    CBitmapPreviewDialog(QWidget* owner, unsigned dotWidth = 128, unsigned dotHeight = 128,
+                         PreviewFilter start = PreviewFilter::Bitmaps);
 
     CBitmapPreviewPanel* previewPanel() const { return m_panel; }
 
+    // Called with the accepted conversion, before the dialog closes.
+    void setConversionHandler(ConversionHandler handler) { m_handler = std::move(handler); }
+    // The accepted conversion, if the dialog was closed by one.
+    const std::optional<PictureResult>& conversionResult() const { return m_result; }
+
+    // The picture the convert button works on: the name in the file name box, else the
+    // last item moved to in the list.
+    QString pictureToConvert() const;
+
+    // The convert button: loads the picture (a problem is reported in a message box) and
+    // runs the conversion settings over it, modally.
+    void OnConvert();
+
 private:
+    void OnFilterSelected(const QString& filter);
+
     CBitmapPreviewPanel* m_panel = nullptr;
+    unsigned m_dotWidth;
+    unsigned m_dotHeight;
+    QString m_selected;
+    ConversionHandler m_handler;
+    std::optional<PictureResult> m_result;
 };
 
-// The open-bitmap command: shows the dialog modally and ignores what the user chose.
-void showBitmapPreview(QWidget* owner);
+// The open-bitmap command: shows the dialog modally. Returns the conversion the user
+// accepted, or nothing when the dialog was closed any other way.
+std::optional<PictureResult> showBitmapPreview(QWidget* owner, unsigned dotWidth = 128, unsigned dotHeight = 128,
+                                               PreviewFilter start = PreviewFilter::Bitmaps);

@@ -296,7 +296,8 @@ void CPreviewPane::SetPaneFont(const QFont& font)
 
 void CPreviewPane::OnOpenBitmap()
 {
-    showBitmapPreview(this);
+    const GlyphWorkspace& ws = theWorkspace();
+    showBitmapPreview(this, ws.m_dotWidth, ws.m_dotHeight);
 }
 
 // ---- format, scan and bit order -----------------------------------------------------------

@@ -127,8 +127,14 @@ private slots:
         CBitmapPreviewDialog dialog(&owner);
         QCOMPARE(dialog.parentWidget(), &owner);
         QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
-        QCOMPARE(dialog.nameFilters(),
+        const QStringList filters = dialog.nameFilters();
+        QCOMPARE(filters.size(), 4);
+        QCOMPARE(filters.mid(0, 2),
                  QStringList({QStringLiteral("位图文件 (*.bmp)"), QStringLiteral("图标文件 (*.ico)")}));
+        QVERIFY(filters[2].startsWith(QStringLiteral("所有图片 (")));
+        for (const char* pattern : {"*.bmp", "*.png", "*.jpg", "*.gif", "*.ico", "*.pbm", "*.xbm"})
+            QVERIFY2(filters[2].contains(QLatin1String(pattern)), pattern);
+        QCOMPARE(filters[3], QStringLiteral("所有文件 (*)"));
         QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("位图文件 (*.bmp)"));
         QVERIFY(dialog.isAncestorOf(dialog.previewPanel()));
 

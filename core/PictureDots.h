@@ -1,0 +1,152 @@
+#pragma once
+
+#include "core/BlockLayout.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Pictures to dots: a picture becomes one W x H glyph (scaled onto it) or is cut at 1:1
+// into W x H tiles. The dots come out as plain matrices; BlockLayout packs them into the
+// bytes of a block, so scan order and bit order stay the workspace's business.
+
+// W x H dots, x from the left, y from the top. Stored one bit a dot so that a picture cut
+// into many tiles costs no more than the picture's own pixel count / 8.
+class DotMatrix {
+public:
+    DotMatrix() = default;
+    DotMatrix(unsigned width, unsigned height);
+
+    unsigned width() const { return m_width; }
+    unsigned height() const { return m_height; }
+
+    bool at(unsigned x, unsigned y) const
+    {
+        const std::size_t i = std::size_t(y) * m_width + x;
+        return (m_bits[i >> 3] >> (i & 7)) & 1u;
+    }
+    void set(unsigned x, unsigned y, bool on)
+    {
+        const std::size_t i = std::size_t(y) * m_width + x;
+        const auto bit = std::uint8_t(1u << (i & 7));
+        if (on)
+            m_bits[i >> 3] |= bit;
+        else
+            m_bits[i >> 3] &= std::uint8_t(~bit);
+    }
+
+    std::size_t dotCount() const;
+
+    // Writes every dot into `block` (layout.blockBytes() bytes) through layout.setDot;
+    // dots beyond the layout's W x H are left out, block dots beyond the matrix cleared.
+    void packInto(const BlockLayout& layout, std::uint8_t* block) const;
+    std::vector<std::uint8_t> pack(const BlockLayout& layout) const;
+
+    bool operator==(const DotMatrix&) const = default;
+
+private:
+    unsigned m_width = 0;
+    unsigned m_height = 0;
+    std::vector<std::uint8_t> m_bits;
+};
+
+// The picture's pixels: 0xAARRGGBB words, not premultiplied (QImage::Format_ARGB32 as
+// stored in memory), `stride` words from the start of one row to the next.
+struct PixelView {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::size_t stride = 0;
+
+    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * stride + x]; }
+};
+
+enum class PictureMode {
+    SingleGlyph, // "单个字": the whole picture becomes one W x H glyph
+    Tiles,       // "分块": 1:1 pixels, cut into W x H tiles, left to right, top to bottom
+};
+
+// How a single glyph takes the picture in (tiles are always 1:1).
+enum class PictureFit {
+    Fit,     // scaled to fit W x H, keeping the aspect ratio
+    Stretch, // scaled to exactly W x H
+    Actual,  // 1:1 pixels, cut off at the glyph's edges
+};
+
+enum class DotRule {
+    TextPane,  // as the text pane reads its pixels: red, green and blue all below 230
+    Threshold, // luminance (r * 11 + g * 16 + b * 5) / 32 below `threshold`
+    Dither,    // Floyd-Steinberg error diffusion on the luminance, for photographs
+};
+
+struct PictureSettings {
+    unsigned dotWidth = 16;  // W, 1 to 256
+    unsigned dotHeight = 16; // H, 1 to 256
+    PictureMode mode = PictureMode::SingleGlyph;
+    PictureFit fit = PictureFit::Fit;
+    bool centre = false; // single glyph: offset (W - w) / 2, (H - h) / 2, rounded down
+    bool smooth = false; // single glyph: area averaging / bilinear instead of nearest pixel
+    DotRule rule = DotRule::TextPane;
+    int threshold = 128; // DotRule::Threshold, 0 to 255
+    bool negative = false; // "反色": dots for light pixels
+
+    bool operator==(const PictureSettings&) const = default;
+};
+
+inline constexpr unsigned kMaxPictureDots = 256;     // W and H at most
+inline constexpr int kMaxPictureSide = 16384;        // pixels, either side
+inline constexpr std::size_t kMaxPictureTiles = 1'000'000;
+
+// Where the picture lands on a single glyph's W x H dots: its scaled size w x h and the
+// offset of its top left corner (negative when a 1:1 picture is larger than the glyph).
+struct PicturePlacement {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const PicturePlacement&) const = default;
+};
+
+PicturePlacement placePicture(int pictureWidth, int pictureHeight, const PictureSettings& settings);
+
+// Columns and rows of W x H tiles that cover a picture; the last ones may be partly padding.
+struct TileGrid {
+    unsigned columns = 0;
+    unsigned rows = 0;
+    std::size_t count() const { return std::size_t(columns) * rows; }
+};
+
+TileGrid tileGrid(int pictureWidth, int pictureHeight, unsigned dotWidth, unsigned dotHeight);
+
+// Why a picture of this size cannot be converted with these settings (a user-facing text
+// with the size in it), or an empty string. `settings` may be null to check only the
+// picture's own size.
+std::string pictureSizeProblem(int pictureWidth, int pictureHeight, const PictureSettings* settings);
+
+// One glyph or tile and where it came from: row and column in the tile grid (0, 0 for a
+// single glyph).
+struct PictureTile {
+    unsigned row = 0;
+    unsigned column = 0;
+    DotMatrix dots;
+};
+
+struct PictureConversion {
+    std::string error;  // non-empty: nothing converted (see pictureSizeProblem)
+    TileGrid grid;      // 1 x 1 for a single glyph
+    std::vector<PictureTile> tiles; // row by row, each row left to right
+
+    bool ok() const { return error.empty(); }
+};
+
+// Converts the picture. A pixel with alpha 0 is never a dot; a partly transparent one is
+// composited over white first ("反色" inverts the colour before that, so transparency
+// always fades towards no dot). Dithering runs over the whole picture, so it carries on
+// across tile borders.
+PictureConversion convertPicture(const PixelView& picture, const PictureSettings& settings);
+
+// All tiles packed one block after another, tile 0 first: what the workspace's m_allDots
+// holds after a conversion.
+std::vector<std::uint8_t> packTiles(const PictureConversion& conversion, const BlockLayout& layout);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/PictureDots.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// A picture read from a file, or why it could not be.
+struct LoadedPicture {
+    QImage image;  // QImage::Format_ARGB32; null when the file was refused
+    QString error; // for the user: the file's path and the reason, Qt's own words included
+    QByteArray format; // the format Qt read it as ("png", "bmp", ...)
+
+    bool ok() const { return !image.isNull(); }
+};
+
+// Reads the first image of a file in any format the installed Qt image plugins read
+// (BMP, PNG, JPEG, GIF, ICO, PBM/PGM/PPM, XBM, SVG, ...), judged by its content rather
+// than its name. A picture larger than kMaxPictureSide on either side is refused from its
+// header, before anything is decoded; so is one that `settings` (when given) would cut into
+// more than kMaxPictureTiles tiles. A missing, empty, damaged or unreadable file or a
+// folder gives an error, never a crash.
+LoadedPicture loadPicture(const QString& path, const PictureSettings* settings = nullptr);
+
+// The pixels of a Format_ARGB32 image, valid while the image lives unchanged; an empty view
+// for any other format.
+PixelView pixelsOf(const QImage& argb32);
+
+// convertPicture on an image of any format.
+PictureConversion convertImage(const QImage& image, const PictureSettings& settings);
+
+// "*.bmp", "*.png", ... for every format the installed plugins read, for file filters.
+QStringList pictureNamePatterns();

@@ -1,0 +1,314 @@
+#include "views/CPictureConvertDialog.h"
+
+#include "picture/PictureLoader.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr QSize kPictureBoxSize(320, 320);
+
+// Shown over white, as it converts; enlarged by whole pixels so pixel art stays sharp.
+QPixmap pictureForDisplay(const QImage& picture, QSize box)
+{
+    if (picture.isNull())
+        return {};
+    const double fit = std::min(double(box.width()) / picture.width(), double(box.height()) / picture.height());
+    const double scale = fit >= 1 ? std::floor(fit) : fit;
+    const QSize size(std::max(1, int(picture.width() * scale)), std::max(1, int(picture.height() * scale)));
+    QImage shown(size, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter p(&shown);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1);
+    p.drawImage(QRect(QPoint(), size), picture);
+    p.end();
+    return QPixmap::fromImage(shown);
+}
+
+QRadioButton* addChoice(QButtonGroup* group, QLayout* layout, const QString& text, int id)
+{
+    auto* button = new QRadioButton(text);
+    group->addButton(button, id);
+    layout->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+// ---- the dots preview ---------------------------------------------------------------------
+
+CPictureDotsView::CPictureDotsView(QWidget* parent)
+    : QWidget(parent)
+{
+    setMinimumSize(160, 160);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void CPictureDotsView::setConversion(const PictureConversion& conversion, unsigned dotWidth, unsigned dotHeight)
+{
+    m_dotWidth = dotWidth;
+    m_dotHeight = dotHeight;
+    m_dots = {};
+    if (conversion.ok() && !conversion.tiles.empty()) {
+        const int width = int(conversion.grid.columns * dotWidth);
+        const int height = int(conversion.grid.rows * dotHeight);
+        m_dots = QImage(width, height, QImage::Format_Mono);
+        m_dots.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        m_dots.fill(0);
+        for (const PictureTile& tile : conversion.tiles) {
+            const unsigned left = tile.column * dotWidth, top = tile.row * dotHeight;
+            for (unsigned y = 0; y < dotHeight; ++y) {
+                uchar* line = m_dots.scanLine(int(top + y));
+                for (unsigned x = 0; x < dotWidth; ++x)
+                    if (tile.dots.at(x, y))
+                        line[(left + x) >> 3] |= uchar(0x80u >> ((left + x) & 7));
+            }
+        }
+    }
+    update();
+}
+
+void CPictureDotsView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    if (m_dots.isNull())
+        return;
+    const QRect area = rect().adjusted(4, 4, -4, -4);
+    const double fit = std::min(double(area.width()) / m_dots.width(), double(area.height()) / m_dots.height());
+    const double scale = fit >= 1 ? std::floor(fit) : fit;
+    const QSizeF size(m_dots.width() * scale, m_dots.height() * scale);
+    const QRectF target(area.left() + (area.width() - size.width()) / 2,
+                        area.top() + (area.height() - size.height()) / 2, size.width(), size.height());
+    p.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1);
+    p.drawImage(target, m_dots);
+
+    // Cell lines once a cell is big enough to leave a gap, tile borders once a tile is.
+    if (scale >= 4) {
+        p.setPen(QPen(QColor(200, 200, 200), 0));
+        for (int x = 1; x < m_dots.width(); ++x)
+            p.drawLine(QPointF(target.left() + x * scale, target.top()), QPointF(target.left() + x * scale, target.bottom()));
+        for (int y = 1; y < m_dots.height(); ++y)
+            p.drawLine(QPointF(target.left(), target.top() + y * scale), QPointF(target.right(), target.top() + y * scale));
+    }
+    if (m_dotWidth * scale >= 4 && m_dotHeight * scale >= 4) {
+        p.setPen(QPen(QColor(30, 110, 220), 0));
+        for (int x = int(m_dotWidth); x < m_dots.width(); x += int(m_dotWidth))
+            p.drawLine(QPointF(target.left() + x * scale, target.top()), QPointF(target.left() + x * scale, target.bottom()));
+        for (int y = int(m_dotHeight); y < m_dots.height(); y += int(m_dotHeight))
+            p.drawLine(QPointF(target.left(), target.top() + y * scale), QPointF(target.right(), target.top() + y * scale));
+    }
+    p.setPen(QPen(palette().color(QPalette::Mid), 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(target);
+}
+
+// ---- the dialog ---------------------------------------------------------------------------
+
+CPictureConvertDialog::CPictureConvertDialog(const QString& path, const QImage& picture, unsigned dotWidth,
+                                             unsigned dotHeight, QWidget* parent)
+    : QDialog(parent)
+    , m_path(path)
+    , m_picture(picture.convertToFormat(QImage::Format_ARGB32))
+    , m_dotWidth(dotWidth)
+    , m_dotHeight(dotHeight)
+{
+    setWindowTitle(QStringLiteral("转换为点阵"));
+
+    m_pictureBox = new QLabel;
+    m_pictureBox->setFixedSize(kPictureBoxSize);
+    m_pictureBox->setAlignment(Qt::AlignCenter);
+    m_pictureBox->setFrameShape(QFrame::StyledPanel);
+    m_pictureBox->setFrameShadow(QFrame::Sunken);
+    m_pictureBox->setPixmap(pictureForDisplay(m_picture, kPictureBoxSize - QSize(4, 4)));
+    m_dotsView = new CPictureDotsView;
+    m_dotsView->setFixedSize(kPictureBoxSize);
+
+    auto* pictureColumn = new QVBoxLayout;
+    pictureColumn->addWidget(m_pictureBox);
+    pictureColumn->addWidget(new QLabel(QStringLiteral("%1   %2×%3 像素")
+                                            .arg(QFileInfo(path).fileName())
+                                            .arg(m_picture.width())
+                                            .arg(m_picture.height())));
+    auto* dotsColumn = new QVBoxLayout;
+    dotsColumn->addWidget(m_dotsView);
+    m_summary = new QLabel;
+    m_summary->setWordWrap(true);
+    dotsColumn->addWidget(m_summary);
+    auto* views = new QHBoxLayout;
+    views->addLayout(pictureColumn);
+    views->addLayout(dotsColumn);
+
+    // Mode and how a single glyph takes the picture in.
+    auto* modeBox = new QGroupBox(QStringLiteral("方式"));
+    auto* modeRow = new QHBoxLayout(modeBox);
+    m_mode = new QButtonGroup(this);
+    addChoice(m_mode, modeRow, QStringLiteral("单个字"), int(PictureMode::SingleGlyph))->setChecked(true);
+    addChoice(m_mode, modeRow, QStringLiteral("分块"), int(PictureMode::Tiles));
+    modeRow->addSpacing(16);
+    modeRow->addWidget(new QLabel(QStringLiteral("点阵 %1×%2").arg(dotWidth).arg(dotHeight)));
+    modeRow->addStretch(1);
+
+    auto* scaleBox = new QGroupBox(QStringLiteral("缩放"));
+    auto* scaleRow = new QHBoxLayout(scaleBox);
+    m_fit = new QButtonGroup(this);
+    addChoice(m_fit, scaleRow, QStringLiteral("按比例缩放"), int(PictureFit::Fit))->setChecked(true);
+    addChoice(m_fit, scaleRow, QStringLiteral("拉伸"), int(PictureFit::Stretch));
+    addChoice(m_fit, scaleRow, QStringLiteral("原大"), int(PictureFit::Actual));
+    scaleRow->addSpacing(16);
+    m_centre = new QCheckBox(QStringLiteral("居中"));
+    m_smooth = new QCheckBox(QStringLiteral("平滑缩放"));
+    scaleRow->addWidget(m_centre);
+    scaleRow->addWidget(m_smooth);
+    scaleRow->addStretch(1);
+
+    auto* ruleBox = new QGroupBox(QStringLiteral("取点"));
+    auto* ruleGrid = new QGridLayout(ruleBox);
+    m_rule = new QButtonGroup(this);
+    auto* textRule = new QRadioButton(QStringLiteral("同文字窗口 (红绿蓝都小于 230)"));
+    auto* thresholdRule = new QRadioButton(QStringLiteral("亮度阈值"));
+    auto* ditherRule = new QRadioButton(QStringLiteral("抖动 (照片)"));
+    m_rule->addButton(textRule, int(DotRule::TextPane));
+    m_rule->addButton(thresholdRule, int(DotRule::Threshold));
+    m_rule->addButton(ditherRule, int(DotRule::Dither));
+    textRule->setChecked(true);
+    m_threshold = new QSlider(Qt::Horizontal);
+    m_threshold->setRange(0, 255);
+    m_threshold->setValue(128);
+    m_thresholdValue = new QSpinBox;
+    m_thresholdValue->setRange(0, 255);
+    m_thresholdValue->setValue(128);
+    m_negative = new QCheckBox(QStringLiteral("反色"));
+    ruleGrid->addWidget(textRule, 0, 0, 1, 3);
+    ruleGrid->addWidget(thresholdRule, 1, 0);
+    ruleGrid->addWidget(m_threshold, 1, 1);
+    ruleGrid->addWidget(m_thresholdValue, 1, 2);
+    ruleGrid->addWidget(ditherRule, 2, 0, 1, 3);
+    ruleGrid->addWidget(m_negative, 3, 0, 1, 3);
+    ruleGrid->setColumnStretch(1, 1);
+
+    auto* buttons = new QDialogButtonBox;
+    m_ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(views);
+    layout->addWidget(modeBox);
+    layout->addWidget(scaleBox);
+    layout->addWidget(ruleBox);
+    layout->addWidget(buttons);
+
+    // A dragged slider sends a burst of changes; one conversion per turn of the event loop.
+    m_convertTimer.setSingleShot(true);
+    m_convertTimer.setInterval(0);
+    connect(&m_convertTimer, &QTimer::timeout, this, &CPictureConvertDialog::Convert);
+
+    for (QButtonGroup* group : {m_mode, m_fit, m_rule})
+        connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
+            if (on)
+                OnSettingsChanged();
+        });
+    for (QCheckBox* box : {m_centre, m_smooth, m_negative})
+        connect(box, &QCheckBox::toggled, this, &CPictureConvertDialog::OnSettingsChanged);
+    connect(m_threshold, &QSlider::valueChanged, m_thresholdValue, &QSpinBox::setValue);
+    connect(m_thresholdValue, &QSpinBox::valueChanged, m_threshold, &QSlider::setValue);
+    connect(m_threshold, &QSlider::valueChanged, this, &CPictureConvertDialog::OnSettingsChanged);
+
+    UpdateEnabledControls();
+    Convert();
+}
+
+PictureSettings CPictureConvertDialog::settings() const
+{
+    PictureSettings s;
+    s.dotWidth = m_dotWidth;
+    s.dotHeight = m_dotHeight;
+    s.mode = PictureMode(m_mode->checkedId());
+    s.fit = PictureFit(m_fit->checkedId());
+    s.centre = m_centre->isChecked();
+    s.smooth = m_smooth->isChecked();
+    s.rule = DotRule(m_rule->checkedId());
+    s.threshold = m_threshold->value();
+    s.negative = m_negative->isChecked();
+    return s;
+}
+
+void CPictureConvertDialog::setSettings(const PictureSettings& s)
+{
+    m_settingControls = true;
+    m_mode->button(int(s.mode))->setChecked(true);
+    m_fit->button(int(s.fit))->setChecked(true);
+    m_centre->setChecked(s.centre);
+    m_smooth->setChecked(s.smooth);
+    m_rule->button(int(s.rule))->setChecked(true);
+    m_threshold->setValue(std::clamp(s.threshold, 0, 255));
+    m_negative->setChecked(s.negative);
+    m_settingControls = false;
+    UpdateEnabledControls();
+    Convert();
+}
+
+PictureResult CPictureConvertDialog::result() const
+{
+    return {m_path, settings(), m_conversion};
+}
+
+void CPictureConvertDialog::OnSettingsChanged()
+{
+    if (m_settingControls)
+        return;
+    UpdateEnabledControls();
+    m_convertTimer.start();
+}
+
+void CPictureConvertDialog::UpdateEnabledControls()
+{
+    const bool glyph = m_mode->checkedId() == int(PictureMode::SingleGlyph);
+    for (QAbstractButton* b : m_fit->buttons())
+        b->setEnabled(glyph);
+    m_centre->setEnabled(glyph);
+    m_smooth->setEnabled(glyph);
+    const bool threshold = m_rule->checkedId() == int(DotRule::Threshold);
+    m_threshold->setEnabled(threshold);
+    m_thresholdValue->setEnabled(threshold);
+}
+
+void CPictureConvertDialog::Convert()
+{
+    m_convertTimer.stop();
+    const PictureSettings s = settings();
+    m_conversion = convertImage(m_picture, s);
+    m_dotsView->setConversion(m_conversion, m_dotWidth, m_dotHeight);
+    m_ok->setEnabled(m_conversion.ok());
+    if (!m_conversion.ok()) {
+        m_summary->setText(QString::fromStdString(m_conversion.error));
+        return;
+    }
+    if (s.mode == PictureMode::Tiles)
+        m_summary->setText(QStringLiteral("%1 行 × %2 列, 共 %3 块 %4×%5")
+                               .arg(m_conversion.grid.rows)
+                               .arg(m_conversion.grid.columns)
+                               .arg(m_conversion.tiles.size())
+                               .arg(m_dotWidth)
+                               .arg(m_dotHeight));
+    else
+        m_summary->setText(QStringLiteral("1 个字 %1×%2").arg(m_dotWidth).arg(m_dotHeight));
+}

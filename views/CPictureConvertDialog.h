@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/PictureDots.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QTimer>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+
+// What the user accepted: the picture, the settings and the dots they gave. The tiles
+// carry their row and column, for headers that name them.
+struct PictureResult {
+    QString path;
+    PictureSettings settings;
+    PictureConversion conversion;
+};
+
+// Shows a conversion's dots: every tile of the result side by side, as it will come out,
+// magnified to fit; cells and tile borders are drawn once the magnification leaves room.
+class CPictureDotsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CPictureDotsView(QWidget* parent = nullptr);
+
+    void setConversion(const PictureConversion& conversion, unsigned dotWidth, unsigned dotHeight);
+    // One pixel a dot, black on white; the padding of the last tiles included.
+    const QImage& dotsImage() const { return m_dots; }
+
+    QSize sizeHint() const override { return {320, 320}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_dots;
+    unsigned m_dotWidth = 0;
+    unsigned m_dotHeight = 0;
+};
+
+// The settings for turning one picture into dots, with the picture and a live preview of
+// the dots side by side. W x H come from the caller (the workspace's dot size).
+class CPictureConvertDialog : public QDialog {
+    Q_OBJECT
+public:
+    CPictureConvertDialog(const QString& path, const QImage& picture, unsigned dotWidth, unsigned dotHeight,
+                          QWidget* parent = nullptr);
+
+    // The settings the controls show; W x H are always the ones given at construction.
+    PictureSettings settings() const;
+    // Sets the controls (W x H ignored) and converts at once.
+    void setSettings(const PictureSettings& settings);
+
+    // The conversion with the current settings; it follows every change of the controls.
+    const PictureConversion& conversion() const { return m_conversion; }
+    PictureResult result() const;
+
+    CPictureDotsView* dotsView() const { return m_dotsView; }
+
+private:
+    void OnSettingsChanged();
+    void Convert();
+    void UpdateEnabledControls();
+
+    QString m_path;
+    QImage m_picture; // Format_ARGB32
+    unsigned m_dotWidth;
+    unsigned m_dotHeight;
+    PictureConversion m_conversion;
+    QTimer m_convertTimer;
+    bool m_settingControls = false;
+
+    QLabel* m_pictureBox = nullptr;
+    CPictureDotsView* m_dotsView = nullptr;
+    QButtonGroup* m_mode = nullptr;
+    QButtonGroup* m_fit = nullptr;
+    QCheckBox* m_centre = nullptr;
+    QCheckBox* m_smooth = nullptr;
+    QButtonGroup* m_rule = nullptr;
+    QSlider* m_threshold = nullptr;
+    QSpinBox* m_thresholdValue = nullptr;
+    QCheckBox* m_negative = nullptr;
+    QLabel* m_summary = nullptr;
+    QPushButton* m_ok = nullptr;
+};
