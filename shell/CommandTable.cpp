@@ -7,6 +7,7 @@ namespace {
 
 constexpr MenuItem kFile[] = {
     {"打开...\tCtrl+O", cmd::FileOpen},   {"打开位图", cmd::OpenBitmap},
+    {"导入文本…", cmd::ImportText},
     {"保存\tCtrl+S", cmd::FileSave},      {"另存为", cmd::FileSaveAs},
     {"打印...\tCtrl+P", cmd::Print},      {"打印预览", cmd::PrintPreview},
     {"打印设置...", cmd::PrintSetup},     {"最近打开文档", cmd::RecentFiles},
@@ -92,11 +93,18 @@ constexpr ToolButton kToolBar[] = {
     {cmd::BaudCombo, "", ""},
 };
 
+// Prompts and tool tips of the commands that have no tool bar button.
+constexpr ToolButton kMenuOnly[] = {
+    {cmd::ImportText, "导入文本", "从UTF-8或GBK编码的文本文件导入文字,替换文字编辑区的内容"},
+};
+
 const ToolButton* find(int id)
 {
-    for (const ToolButton& b : kToolBar) {
-        if (b.id == id)
-            return &b;
+    for (const auto& table : {std::span<const ToolButton>(kToolBar), std::span<const ToolButton>(kMenuOnly)}) {
+        for (const ToolButton& b : table) {
+            if (b.id == id)
+                return &b;
+        }
     }
     return nullptr;
 }

@@ -51,7 +51,8 @@ private slots:
     void menusHoldTheirItemsInOrder()
     {
         const QStringList expected = {
-            "文件|打开...\tCtrl+O|57601", "文件|打开位图|32817", "文件|保存\tCtrl+S|57603",
+            "文件|打开...\tCtrl+O|57601", "文件|打开位图|32817", "文件|导入文本…|32818",
+            "文件|保存\tCtrl+S|57603",
             "文件|另存为|57604", "文件|打印...\tCtrl+P|57607", "文件|打印预览|57609",
             "文件|打印设置...|57606", "文件|最近打开文档|57616", "文件|退出|57665",
             "编辑|重做\tCtrl+Z|57643", "编辑|剪切\tCtrl+X|57635", "编辑|复制\tCtrl+C|57634",
@@ -68,6 +69,9 @@ private slots:
                 actual << top->text() + "|" + item->text() + "|" + item->data().toString();
         }
         QCOMPARE(actual, expected);
+        // A menu-only command has its prompt like the buttons do.
+        QCOMPARE(frame->router().findAction(32818)->statusTip(),
+                 QString("从UTF-8或GBK编码的文本文件导入文字,替换文字编辑区的内容"));
     }
 
     void acceleratorsIssueTheirCommands()
@@ -176,9 +180,9 @@ private slots:
             QList<int> unhandled;
         };
         const QList<Case> cases = {
-            {frame->gridView()->viewport(), frame->gridView(), {32780, 32785}, {32814, 32803}},
+            {frame->gridView()->viewport(), frame->gridView(), {32780, 32785}, {32814, 32803, 32818}},
             {frame->dataPane()->viewport(), frame->dataPane(), {32814, 57634}, {32780, 32803}},
-            {frame->textPane()->viewport(), frame->textPane(), {32803, 57637}, {32780, 32814, 32807}},
+            {frame->textPane()->viewport(), frame->textPane(), {32803, 57637, 32818}, {32780, 32814, 32807}},
             {container->caption(), container, {}, {32780, 32814, 32803, 57634}},
         };
         for (const Case& c : cases) {
