@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/AccessibleParts.h"
+
 #include <QList>
 #include <QStatusBar>
 #include <QStringList>
@@ -13,7 +15,10 @@ namespace kit {
 // From then on the bar sizes itself: pane 0 stretches, the plain panes after it take a
 // quarter of the screen width each, and indicator panes (those given an indicator text) the
 // width of that text.
-class StatusBar : public QStatusBar {
+//
+// The panes are painted, not widgets: a screen reader sees each as a static text child of
+// the bar, named by the pane's text.
+class StatusBar : public QStatusBar, public AccessibleParts {
     Q_OBJECT
 public:
     explicit StatusBar(QWidget* parent = nullptr);
@@ -34,6 +39,12 @@ public:
     int spanForText(const QString& text) const;
 
     static QString idleText() { return QStringLiteral("Ready"); }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::StatusBar; }
+    int accessiblePartCount() const override { return paneCount(); }
+    QAccessible::Role accessiblePartRole(int) const override { return QAccessible::StaticText; }
+    QString accessiblePartName(int part) const override { return paneText(part); }
+    QRect accessiblePartRect(int part) const override { return paneRect(part); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

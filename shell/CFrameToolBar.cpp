@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 
@@ -73,13 +74,13 @@ CFrameToolBar::CFrameToolBar(kit::CommandRouter& router, QWidget* parent)
         const commands::ToolButton& b = buttons[i];
         switch (i) {
         case commands::kSizeComboPlace:
-            m_sizeCombo = makeCombo(b.id, 90, sizeTexts(), 8);
+            m_sizeCombo = makeCombo(b.id, 90, sizeTexts(), 8, QStringLiteral("点阵大小"));
             continue;
         case commands::kPortComboPlace:
-            m_portCombo = makeCombo(b.id, 65, portTexts(), 0);
+            m_portCombo = makeCombo(b.id, 65, portTexts(), 0, QStringLiteral("串口"));
             continue;
         case commands::kBaudComboPlace:
-            m_baudCombo = makeCombo(b.id, 60, baudTexts(), 5);
+            m_baudCombo = makeCombo(b.id, 60, baudTexts(), 5, QStringLiteral("波特率"));
             continue;
         default:
             break;
@@ -101,11 +102,19 @@ CFrameToolBar::CFrameToolBar(kit::CommandRouter& router, QWidget* parent)
     }
 }
 
-kit::PickOnlyComboBox* CFrameToolBar::makeCombo(int id, int width, const QStringList& items, int selected)
+kit::PickOnlyComboBox* CFrameToolBar::makeCombo(int id, int width, const QStringList& items, int selected,
+                                                const QString& name)
 {
     // Typing into the field never adds an item or chooses one: only the list does.
     auto* combo = new kit::PickOnlyComboBox(this);
     combo->setObjectName(QStringLiteral("combo%1").arg(id));
+    // The boxes have no label beside them, but a screen reader needs their names. On Linux
+    // it takes a box's name from the label whose buddy the box is (the box's own name is
+    // its text there), so each box gets one, never shown.
+    combo->setAccessibleName(name);
+    auto* label = new QLabel(name, this);
+    label->setBuddy(combo);
+    label->hide();
     combo->addItems(items);
     // The given width is a floor: at this toolkit's fonts and frames "115200" would not fit
     // in 60 pixels, and the field would show only its tail.

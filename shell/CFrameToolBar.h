@@ -32,5 +32,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    kit::PickOnlyComboBox* makeCombo(int id, int width, const QStringList& items, int selected);
+    kit::PickOnlyComboBox* makeCombo(int id, int width, const QStringList& items, int selected,
+                                     const QString& name);
 };

@@ -157,6 +157,7 @@ void CMainFrame::FillShortcutBar()
     }
     m_wndShortcutBar->setLargeIcons(m_largeIcons);
     m_wndShortcutBar->setSmallIcons(m_smallIcons);
+    m_wndShortcutBar->setAccessibleName(QStringLiteral("快捷栏"));
     m_wndShortcutBar->setAnimationPause(20);
     m_wndShortcutBar->setHighlightPeriod(200);
     m_wndShortcutBar->addFolder(QStringLiteral("模拟动画"), 0);
@@ -181,6 +182,7 @@ bool CMainFrame::CreateBars()
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
 
     m_wndStatusBar = new kit::StatusBar(this);
+    m_wndStatusBar->setAccessibleName(QStringLiteral("状态栏"));
     m_wndStatusBar->setIndicators({QString(), QString(), QString(), QStringLiteral("CAP"),
                                    QStringLiteral("NUM"), QStringLiteral("SCRL")});
     setStatusBar(m_wndStatusBar);

@@ -9,6 +9,7 @@
 #include "kit/CaptionStrip.h"
 #include "kit/StatusBar.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QMenuBar>
 #include <QToolButton>
@@ -157,6 +158,18 @@ private slots:
         for (int i = 0; i < box->count(); ++i)
             items << box->itemText(i);
         QCOMPARE(items, baud);
+        // Without a label beside them, the boxes carry their names for screen readers, as
+        // their labels (how Linux names a box) and as their own names.
+        QStringList labels, names;
+        for (QComboBox* b : {static_cast<QComboBox*>(frame->toolBar()->m_sizeCombo),
+                             static_cast<QComboBox*>(frame->toolBar()->m_portCombo),
+                             static_cast<QComboBox*>(box)}) {
+            const auto rel = QAccessible::queryAccessibleInterface(b)->relations(QAccessible::Label);
+            labels << (rel.isEmpty() ? QString() : rel.first().first->text(QAccessible::Name));
+            names << b->accessibleName();
+        }
+        QCOMPARE(labels, QStringList({"点阵大小", "串口", "波特率"}));
+        QCOMPARE(names, labels);
         // The multiplication sign, not the letter x.
         QCOMPARE(frame->toolBar()->m_sizeCombo->itemText(0), QString(QChar(u'8')) + QChar(0x00D7) + QChar(u'8'));
     }
