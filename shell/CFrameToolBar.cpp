@@ -14,6 +14,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kImageSize = 16;
@@ -50,12 +51,19 @@ const QStringList& CFrameToolBar::baudTexts()
 
 QIcon CFrameToolBar::buttonImage(int index)
 {
+    // Each picture at 16 and at 32 pixels: a screen scaled by 2 takes the large one instead
+    // of blurring the small one.
     static const QImage strip(QStringLiteral(":/toolbar/toolbar.png"));
-    QPixmap image(kImageSize, kImageSize);
-    image.fill(Qt::transparent);
-    if (!strip.isNull() && (index + 1) * kImageSize <= strip.width())
-        image = QPixmap::fromImage(strip.copy(index * kImageSize, 0, kImageSize, kImageSize));
-    return QIcon(image);
+    static const QImage strip2x(QStringLiteral(":/toolbar/toolbar@2x.png"));
+    QIcon icon;
+    for (const auto& [source, size] : {std::pair{&strip, kImageSize}, std::pair{&strip2x, 2 * kImageSize}}) {
+        QPixmap image(size, size);
+        image.fill(Qt::transparent);
+        if (!source->isNull() && (index + 1) * size <= source->width())
+            image = QPixmap::fromImage(source->copy(index * size, 0, size, size));
+        icon.addPixmap(image);
+    }
+    return icon;
 }
 
 CFrameToolBar::CFrameToolBar(kit::CommandRouter& router, QWidget* parent)
