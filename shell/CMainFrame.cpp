@@ -180,6 +180,8 @@ bool CMainFrame::CreateBars()
     connect(m_wndToolBar->m_portCombo, &kit::PickOnlyComboBox::picked, this, &CMainFrame::OnPortSelected);
     connect(m_wndToolBar->m_baudCombo, &kit::PickOnlyComboBox::picked, this, &CMainFrame::OnBaudSelected);
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    // From the tool bar's last box, Tab goes on to the shortcut bar in the left column.
+    QWidget::setTabOrder(m_baudCombo, m_wndShortcutBar);
 
     m_wndStatusBar = new kit::StatusBar(this);
     m_wndStatusBar->setAccessibleName(QStringLiteral("状态栏"));

@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 class ChineseInterfaceTest : public QObject {
@@ -36,6 +38,9 @@ private slots:
         QCOMPARE(box.button(QMessageBox::Cancel)->text(), QString("取消"));
         QFontDialog fonts;
         QCOMPARE(fonts.windowTitle(), QString("选择字体"));
+        QPrinter printer;
+        QPrintPreviewDialog preview(&printer);
+        QCOMPARE(preview.windowTitle(), QString("打印预览"));
     }
 
     void theProgramsOwnTextsStay()

@@ -174,6 +174,24 @@ private slots:
         QCOMPARE(frame->toolBar()->m_sizeCombo->itemText(0), QString(QChar(u'8')) + QChar(0x00D7) + QChar(u'8'));
     }
 
+    void tabLeadsFromTheToolBarsBoxesToTheShortcutBar()
+    {
+        // Wide enough for every box to sit on the bar, not in its overflow menu.
+        frame->showNormal();
+        frame->resize(1600, 800);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTRY_VERIFY(frame->toolBar()->m_baudCombo->isVisible());
+        frame->toolBar()->m_baudCombo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frame->shortcutBar()));
+        // Enter there runs the item the keyboard is on, the first one: "左移".
+        QSignalSpy dispatched(frame, &CMainFrame::shortcutDispatched);
+        QTest::keyClick(frame->shortcutBar(), Qt::Key_Return);
+        QCOMPARE(dispatched.size(), 1);
+        QCOMPARE(dispatched[0][0].toInt(), 32780);
+    }
+
     void onlyFrameAndApplicationCommandsBeforeTheFirstClick()
     {
         // The text pane has the keyboard focus, but no pane is active yet.
