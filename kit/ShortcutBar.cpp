@@ -159,28 +159,30 @@ QRect ShortcutBar::itemIconRect(int position) const
     return QRect(cell.center().x() - kIconSize / 2 + 1, cell.top() + 4, kIconSize, kIconSize);
 }
 
-QRect ShortcutBar::itemHitRect(int position) const
+std::pair<QRect, QRect> ShortcutBar::itemZones(int position) const
 {
     // The icon and its label answer, not the empty room beside them.
     const QRect icon = itemIconRect(position).adjusted(-3, -3, 3, 3);
     if (icon.isEmpty())
         return {};
     const QFontMetrics fm(font());
-    const int labelWidth = std::min(width() - 2, fm.horizontalAdvance(itemLabel(m_selected, position)) + 8);
+    const int labelWidth = fm.horizontalAdvance(itemLabel(m_selected, position)) + 8;
     const QRect label(width() / 2 - labelWidth / 2, icon.bottom(), labelWidth, fm.height() + 6);
-    return icon.united(label);
+    return {icon, label};
+}
+
+QRect ShortcutBar::itemHitRect(int position) const
+{
+    const auto [icon, label] = itemZones(position);
+    return icon.united(label).intersected(rect().adjusted(1, 0, -1, 0));
 }
 
 int ShortcutBar::itemAt(const QPoint& pos) const
 {
     if (m_animTimer.isActive() || headerAt(pos) >= 0)
         return -1;
-    const QFontMetrics fm(font());
     for (int i = 0; i < itemCount(m_selected); ++i) {
-        const QRect icon = itemIconRect(i).adjusted(-3, -3, 3, 3);
-        const int labelWidth = fm.horizontalAdvance(itemLabel(m_selected, i)) + 8;
-        const QRect label(width() / 2 - labelWidth / 2, icon.bottom(), labelWidth,
-                          fm.height() + 6);
+        const auto [icon, label] = itemZones(i);
         if (icon.contains(pos) || label.contains(pos))
             return i;
     }

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <utility>
+
 namespace kit {
 
 // Notifications the shortcut bar sends to its owner, with what `value` carries.
@@ -121,7 +123,9 @@ private:
     void setCurrent(int position);
     // Where the keyboard starts in a newly opened folder.
     void resetCurrent();
-    // The icon and label of an item: what a click hits and the focus frame surrounds.
+    // The icon and the label of an item, which a click hits.
+    std::pair<QRect, QRect> itemZones(int position) const;
+    // Both together: what the focus frame surrounds.
     QRect itemHitRect(int position) const;
     void animationStep();
     void checkHot();
