@@ -12,8 +12,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev
   fonts-wqy-zenhei fonts-unifont unifont
+  qt6-translations-l10n
 )
-[ "$mode" = test ] && packages+=(as31 sdcc)
+[ "$mode" = test ] && packages+=(as31 sdcc desktop-file-utils appstream)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -51,6 +51,20 @@ QRect CaptionStrip::iconRect() const
                  kIconSize);
 }
 
+void CaptionStrip::setNote(const QString& note)
+{
+    m_note = note;
+    update();
+}
+
+QRect CaptionStrip::noteRect() const
+{
+    const QRect in = innerRect();
+    const int width = fontMetrics().horizontalAdvance(m_note);
+    const int right = iconRect().left() - kTextIndent;
+    return QRect(right - width, in.top(), width, in.height());
+}
+
 QPoint CaptionStrip::textOrigin() const
 {
     const QRect in = innerRect();
@@ -72,6 +86,10 @@ void CaptionStrip::paintEvent(QPaintEvent*)
     p.setFont(m_font);
     p.setPen(m_textColour);
     p.drawText(textOrigin(), m_text);
+    if (!m_note.isEmpty()) {
+        p.setFont(font());
+        p.drawText(noteRect(), Qt::AlignRight | Qt::AlignVCenter, m_note);
+    }
     if (!m_icon.isNull())
         m_icon.paint(&p, iconRect());
 }

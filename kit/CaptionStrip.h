@@ -20,6 +20,10 @@ public:
     void setAppearance(int inset, const QFont& font, const QString& text, const QIcon& icon);
 
     QString text() const { return m_text; }
+    // A second, smaller text at the right end, left of the icon; empty shows none.
+    void setNote(const QString& note);
+    QString note() const { return m_note; }
+    QRect noteRect() const;
     int inset() const { return m_inset; }
     QColor fillColour() const { return m_fill; }
     QColor textColour() const { return m_textColour; }
@@ -35,6 +39,7 @@ protected:
 
 private:
     QString m_text;
+    QString m_note;
     QColor m_accent{0, 100, 100};
     QColor m_fill{200, 200, 200};
     QColor m_textColour{50, 50, 50};

@@ -31,6 +31,7 @@ constexpr int BrowseData = 32814;
 constexpr int PortCombo = 32815;
 constexpr int BaudCombo = 32816;
 constexpr int OpenBitmap = 32817;
+constexpr int ImportText = 32818;
 constexpr int ToggleTextPane = 32819;
 constexpr int ClearAll = 32820;
 constexpr int FormatA51 = 32826;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -21,7 +22,10 @@ constexpr int kAnimSteps = 8;
 ShortcutBar::ShortcutBar(QWidget* parent)
     : QWidget(parent)
 {
+    installAccessibleParts();
     setMouseTracking(true);
+    // Tab reaches the bar; a click leaves the keyboard where it was (in the text pane).
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     m_animTimer.setInterval(20);
@@ -103,6 +107,7 @@ void ShortcutBar::setSelectedFolder(int folder, bool animate)
         return;
     }
     m_selected = folder;
+    resetCurrent();
     update();
 }
 
@@ -112,6 +117,7 @@ void ShortcutBar::animationStep()
         m_animTimer.stop();
         m_selected = m_animTarget;
         m_animTarget = -1;
+        resetCurrent();
         update();
         notify(SCN_FOLDER_CHANGED, m_selected);
         return;
@@ -153,17 +159,30 @@ QRect ShortcutBar::itemIconRect(int position) const
     return QRect(cell.center().x() - kIconSize / 2 + 1, cell.top() + 4, kIconSize, kIconSize);
 }
 
+std::pair<QRect, QRect> ShortcutBar::itemZones(int position) const
+{
+    // The icon and its label answer, not the empty room beside them.
+    const QRect icon = itemIconRect(position).adjusted(-3, -3, 3, 3);
+    if (icon.isEmpty())
+        return {};
+    const QFontMetrics fm(font());
+    const int labelWidth = fm.horizontalAdvance(itemLabel(m_selected, position)) + 8;
+    const QRect label(width() / 2 - labelWidth / 2, icon.bottom(), labelWidth, fm.height() + 6);
+    return {icon, label};
+}
+
+QRect ShortcutBar::itemHitRect(int position) const
+{
+    const auto [icon, label] = itemZones(position);
+    return icon.united(label).intersected(rect().adjusted(1, 0, -1, 0));
+}
+
 int ShortcutBar::itemAt(const QPoint& pos) const
 {
     if (m_animTimer.isActive() || headerAt(pos) >= 0)
         return -1;
-    const QFontMetrics fm(font());
     for (int i = 0; i < itemCount(m_selected); ++i) {
-        // The icon and its label answer, not the empty room beside them.
-        const QRect icon = itemIconRect(i).adjusted(-3, -3, 3, 3);
-        const int labelWidth = fm.horizontalAdvance(itemLabel(m_selected, i)) + 8;
-        const QRect label(width() / 2 - labelWidth / 2, icon.bottom(), labelWidth,
-                          fm.height() + 6);
+        const auto [icon, label] = itemZones(i);
         if (icon.contains(pos) || label.contains(pos))
             return i;
     }
@@ -184,8 +203,9 @@ qintptr ShortcutBar::notify(int code, qintptr value)
     return m_owner ? m_owner->OnShortcutNotify(code, value) : 0;
 }
 
-void ShortcutBar::setHot(int position)
+void ShortcutBar::setHot(int position, bool byKeyboard)
 {
+    m_hotByKeyboard = byKeyboard && position >= 0;
     if (position == m_hot)
         return;
     const int old = m_hot;
@@ -203,8 +223,132 @@ void ShortcutBar::setHot(int position)
 
 void ShortcutBar::checkHot()
 {
-    if (!rect().contains(mapFromGlobal(QCursor::pos())) && m_pressed < 0)
+    // A hot item the keyboard chose stays while the mouse is elsewhere.
+    if (!m_hotByKeyboard && !rect().contains(mapFromGlobal(QCursor::pos())) && m_pressed < 0)
         setHot(-1);
+}
+
+void ShortcutBar::setCurrent(int position)
+{
+    const int count = itemCount(m_selected);
+    position = count > 0 ? std::clamp(position, 0, count - 1) : -1;
+    const int old = m_current;
+    m_current = position;
+    if (old >= 0)
+        update(itemHitRect(old).adjusted(-2, -2, 2, 2));
+    if (m_current >= 0)
+        update(itemHitRect(m_current).adjusted(-2, -2, 2, 2));
+    setHot(m_current, true);
+    if (hasFocus() && m_current >= 0 && m_current != old)
+        notifyAccessiblePartFocus(this, folderCount() + m_current);
+}
+
+void ShortcutBar::resetCurrent()
+{
+    m_current = -1;
+    if (hasFocus())
+        setCurrent(0);
+}
+
+void ShortcutBar::keyPressEvent(QKeyEvent* event)
+{
+    if (m_animTimer.isActive()) {
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        setCurrent(m_current - 1);
+        break;
+    case Qt::Key_Down:
+        setCurrent(m_current + 1);
+        break;
+    case Qt::Key_Home:
+        setCurrent(0);
+        break;
+    case Qt::Key_End:
+        setCurrent(itemCount(m_selected) - 1);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+        setSelectedFolder(m_selected - 1, true);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+        setSelectedFolder(m_selected + 1, true);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_current >= 0)
+            notify(SCN_ITEM_CLICKED, m_current);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ShortcutBar::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    setCurrent(m_current < 0 ? 0 : m_current);
+    if (m_current >= 0)
+        notifyAccessiblePartFocus(this, folderCount() + m_current);
+}
+
+void ShortcutBar::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (m_hotByKeyboard)
+        setHot(-1);
+    update();
+}
+
+int ShortcutBar::accessiblePartCount() const
+{
+    return folderCount() + (m_animTimer.isActive() ? 0 : itemCount(m_selected));
+}
+
+QAccessible::Role ShortcutBar::accessiblePartRole(int part) const
+{
+    return part < folderCount() ? QAccessible::PageTab : QAccessible::Button;
+}
+
+QString ShortcutBar::accessiblePartName(int part) const
+{
+    return part < folderCount() ? folderLabel(part) : itemLabel(m_selected, part - folderCount());
+}
+
+QRect ShortcutBar::accessiblePartRect(int part) const
+{
+    return part < folderCount() ? headerRect(part) : itemHitRect(part - folderCount());
+}
+
+QAccessible::State ShortcutBar::accessiblePartState(int part) const
+{
+    QAccessible::State s;
+    if (part < folderCount()) {
+        s.selected = part == m_selected;
+        s.selectable = true;
+    } else {
+        s.hotTracked = part - folderCount() == m_hot;
+    }
+    return s;
+}
+
+void ShortcutBar::accessiblePartPress(int part)
+{
+    if (part < folderCount())
+        setSelectedFolder(part, true);
+    else if (!m_animTimer.isActive())
+        notify(SCN_ITEM_CLICKED, part - folderCount());
+}
+
+int ShortcutBar::accessibleFocusPart() const
+{
+    return m_current >= 0 && !m_animTimer.isActive() ? folderCount() + m_current : -1;
 }
 
 int ShortcutBar::dropGap(const QPoint& pos) const
@@ -293,7 +437,7 @@ void ShortcutBar::mouseReleaseEvent(QMouseEvent* event)
 
 void ShortcutBar::leaveEvent(QEvent*)
 {
-    if (m_pressed < 0)
+    if (m_pressed < 0 && !m_hotByKeyboard)
         setHot(-1);
 }
 
@@ -321,6 +465,11 @@ void ShortcutBar::paintEvent(QPaintEvent*)
             p.setPen(Qt::white);
             p.drawText(label, Qt::AlignHCenter | Qt::AlignTop,
                        fm.elidedText(itemLabel(m_selected, i), Qt::ElideRight, width() - 4));
+        }
+        if (hasFocus() && m_current >= 0) {
+            p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(itemHitRect(m_current).adjusted(-1, -1, 0, 0));
         }
         if (m_dragging && m_dropGap >= 0)
             p.fillRect(gapMarker(m_dropGap), Qt::black);

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "kit/AccessibleParts.h"
+
 #include <QIcon>
 #include <QList>
 #include <QTimer>
 #include <QWidget>
+
+#include <utility>
 
 namespace kit {
 
@@ -33,7 +37,12 @@ public:
 // items as large icons with labels between them. Clicking a header opens that folder with a
 // short sliding animation; the item under the mouse is framed (the hot item); an item can be
 // dragged to another place in its folder. Everything is reported to the owner, synchronously.
-class ShortcutBar : public QWidget {
+//
+// Keyboard: the bar is reached with Tab. Up, Down, Home and End move the hot item, which
+// then also has a dotted focus frame; Enter or Space clicks it; Left / Right (or Page Up /
+// Page Down) open the previous / next folder. Assistive technology sees the folder headers
+// (page tabs) and the open folder's items (buttons) as children that can be pressed.
+class ShortcutBar : public QWidget, public AccessibleParts {
     Q_OBJECT
 public:
     explicit ShortcutBar(QWidget* parent = nullptr);
@@ -63,6 +72,8 @@ public:
     void setSelectedFolder(int folder, bool animate = false);
     bool isAnimating() const { return m_animTimer.isActive(); }
     int hotItem() const { return m_hot; }
+    // The item the keyboard is on (framed while the bar has the focus), or -1.
+    int currentItem() const { return m_current; }
 
     // Geometry for the current size (items of the selected folder).
     QRect headerRect(int folder) const;
@@ -73,12 +84,26 @@ public:
 
     QSize sizeHint() const override { return QSize(110, 300); }
 
+    // AccessibleParts: the folder headers, then the items of the open folder.
+    QAccessible::Role accessibleRole() const override { return QAccessible::ToolBar; }
+    int accessiblePartCount() const override;
+    QAccessible::Role accessiblePartRole(int part) const override;
+    QString accessiblePartName(int part) const override;
+    QRect accessiblePartRect(int part) const override;
+    QAccessible::State accessiblePartState(int part) const override;
+    bool accessiblePartPressable(int) const override { return true; }
+    void accessiblePartPress(int part) override;
+    int accessibleFocusPart() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct Item {
@@ -93,7 +118,15 @@ private:
     };
 
     qintptr notify(int code, qintptr value);
-    void setHot(int position);
+    void setHot(int position, bool byKeyboard = false);
+    // Puts the keyboard on `position` (clamped to the open folder), making it the hot item.
+    void setCurrent(int position);
+    // Where the keyboard starts in a newly opened folder.
+    void resetCurrent();
+    // The icon and the label of an item, which a click hits.
+    std::pair<QRect, QRect> itemZones(int position) const;
+    // Both together: what the focus frame surrounds.
+    QRect itemHitRect(int position) const;
     void animationStep();
     void checkHot();
     int headerTop(int folder, int selected) const;
@@ -106,6 +139,8 @@ private:
     QList<Folder> m_folders;
     int m_selected = -1;
     int m_hot = -1;
+    bool m_hotByKeyboard = false; // the keyboard, not the mouse, made the hot item
+    int m_current = -1;
     int m_pressed = -1;
     QPoint m_pressPos;
     bool m_dragging = false;

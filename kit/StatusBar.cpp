@@ -17,6 +17,7 @@ constexpr int kTextPad = 6;
 StatusBar::StatusBar(QWidget* parent)
     : QStatusBar(parent)
 {
+    installAccessibleParts();
     setSizeGripEnabled(false);
     // Menu and tool bar prompts arrive as the bar's message; they belong in pane 0.
     connect(this, &QStatusBar::messageChanged, this, [this](const QString& text) {
@@ -63,6 +64,7 @@ void StatusBar::setPaneText(int pane, const QString& text)
         return;
     m_texts[pane] = text;
     update(paneRect(pane));
+    notifyAccessiblePartName(this, pane);
 }
 
 QString StatusBar::paneText(int pane) const

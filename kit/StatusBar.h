@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/AccessibleParts.h"
+
 #include <QList>
 #include <QStatusBar>
 #include <QStringList>
@@ -17,7 +19,10 @@ namespace kit {
 // may resize the window several times during start-up (maximised, then restored), so the
 // edges are laid out again on every resize and show, never only on a change from a
 // remembered width.
-class StatusBar : public QStatusBar {
+//
+// The panes are painted, not widgets: a screen reader sees each as a static text child of
+// the bar, named by the pane's text.
+class StatusBar : public QStatusBar, public AccessibleParts {
     Q_OBJECT
 public:
     explicit StatusBar(QWidget* parent = nullptr);
@@ -45,6 +50,12 @@ public:
     int spanForText(const QString& text) const;
 
     static QString idleText() { return QStringLiteral("Ready"); }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::StatusBar; }
+    int accessiblePartCount() const override { return paneCount(); }
+    QAccessible::Role accessiblePartRole(int) const override { return QAccessible::StaticText; }
+    QString accessiblePartName(int part) const override { return paneText(part); }
+    QRect accessiblePartRect(int part) const override { return paneRect(part); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

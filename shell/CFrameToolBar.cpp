@@ -9,10 +9,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kImageSize = 16;
@@ -49,12 +51,19 @@ const QStringList& CFrameToolBar::baudTexts()
 
 QIcon CFrameToolBar::buttonImage(int index)
 {
+    // Each picture at 16 and at 32 pixels: a screen scaled by 2 takes the large one instead
+    // of blurring the small one.
     static const QImage strip(QStringLiteral(":/toolbar/toolbar.png"));
-    QPixmap image(kImageSize, kImageSize);
-    image.fill(Qt::transparent);
-    if (!strip.isNull() && (index + 1) * kImageSize <= strip.width())
-        image = QPixmap::fromImage(strip.copy(index * kImageSize, 0, kImageSize, kImageSize));
-    return QIcon(image);
+    static const QImage strip2x(QStringLiteral(":/toolbar/toolbar@2x.png"));
+    QIcon icon;
+    for (const auto& [source, size] : {std::pair{&strip, kImageSize}, std::pair{&strip2x, 2 * kImageSize}}) {
+        QPixmap image(size, size);
+        image.fill(Qt::transparent);
+        if (!source->isNull() && (index + 1) * size <= source->width())
+            image = QPixmap::fromImage(source->copy(index * size, 0, size, size));
+        icon.addPixmap(image);
+    }
+    return icon;
 }
 
 CFrameToolBar::CFrameToolBar(kit::CommandRouter& router, QWidget* parent)
@@ -73,13 +82,13 @@ CFrameToolBar::CFrameToolBar(kit::CommandRouter& router, QWidget* parent)
         const commands::ToolButton& b = buttons[i];
         switch (i) {
         case commands::kSizeComboPlace:
-            m_sizeCombo = makeCombo(b.id, 90, QStringList(sizeTexts()) << customSizeText(), 8);
+            m_sizeCombo = makeCombo(b.id, 90, QStringList(sizeTexts()) << customSizeText(), 8, QStringLiteral("点阵大小"));
             continue;
         case commands::kPortComboPlace:
-            m_portCombo = makeCombo(b.id, 65, portTexts(), 0);
+            m_portCombo = makeCombo(b.id, 65, portTexts(), 0, QStringLiteral("串口"));
             continue;
         case commands::kBaudComboPlace:
-            m_baudCombo = makeCombo(b.id, 60, baudTexts(), 5);
+            m_baudCombo = makeCombo(b.id, 60, baudTexts(), 5, QStringLiteral("波特率"));
             continue;
         default:
             break;
@@ -101,11 +110,19 @@ CFrameToolBar::CFrameToolBar(kit::CommandRouter& router, QWidget* parent)
     }
 }
 
-kit::PickOnlyComboBox* CFrameToolBar::makeCombo(int id, int width, const QStringList& items, int selected)
+kit::PickOnlyComboBox* CFrameToolBar::makeCombo(int id, int width, const QStringList& items, int selected,
+                                                const QString& name)
 {
     // Typing into the field never adds an item or chooses one: only the list does.
     auto* combo = new kit::PickOnlyComboBox(this);
     combo->setObjectName(QStringLiteral("combo%1").arg(id));
+    // The boxes have no label beside them, but a screen reader needs their names. On Linux
+    // it takes a box's name from the label whose buddy the box is (the box's own name is
+    // its text there), so each box gets one, never shown.
+    combo->setAccessibleName(name);
+    auto* label = new QLabel(name, this);
+    label->setBuddy(combo);
+    label->hide();
     combo->addItems(items);
     // The given width is a floor: at this toolkit's fonts and frames "115200" would not fit
     // in 60 pixels, and the field would show only its tail.

@@ -23,7 +23,8 @@ public:
 
     CFrameToolBar(kit::CommandRouter& router, QWidget* parent = nullptr);
 
-    // The button images, 16 x 16 each, cut from the tool bar strip (blank where it has none).
+    // The button images, 16 x 16 each with a 32 x 32 version for screens scaled by 2, cut
+    // from the tool bar strips (blank where they have none).
     static QIcon buttonImage(int index);
 
     kit::PickOnlyComboBox* m_sizeCombo = nullptr;
@@ -34,5 +35,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    kit::PickOnlyComboBox* makeCombo(int id, int width, const QStringList& items, int selected);
+    kit::PickOnlyComboBox* makeCombo(int id, int width, const QStringList& items, int selected,
+                                     const QString& name);
 };

@@ -167,6 +167,7 @@ void CMainFrame::FillShortcutBar()
     }
     m_wndShortcutBar->setLargeIcons(m_largeIcons);
     m_wndShortcutBar->setSmallIcons(m_smallIcons);
+    m_wndShortcutBar->setAccessibleName(QStringLiteral("快捷栏"));
     m_wndShortcutBar->setAnimationPause(20);
     m_wndShortcutBar->setHighlightPeriod(200);
     m_wndShortcutBar->addFolder(QStringLiteral("模拟动画"), 0);
@@ -189,8 +190,11 @@ bool CMainFrame::CreateBars()
     connect(m_wndToolBar->m_portCombo, &kit::PickOnlyComboBox::picked, this, &CMainFrame::OnPortSelected);
     connect(m_wndToolBar->m_baudCombo, &kit::PickOnlyComboBox::picked, this, &CMainFrame::OnBaudSelected);
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    // From the tool bar's last box, Tab goes on to the shortcut bar in the left column.
+    QWidget::setTabOrder(m_baudCombo, m_wndShortcutBar);
 
     m_wndStatusBar = new kit::StatusBar(this);
+    m_wndStatusBar->setAccessibleName(QStringLiteral("状态栏"));
     m_wndStatusBar->setIndicators({QString(), QString(), QString(), QStringLiteral("CAP"),
                                    QStringLiteral("NUM"), QStringLiteral("SCRL")});
     setStatusBar(m_wndStatusBar);

@@ -106,7 +106,7 @@ void CMatrixToolApp::OnFileNew()
 
 void CMatrixToolApp::OnFileOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(m_frame.get(), QStringLiteral("Open"),
+    const QString path = QFileDialog::getOpenFileName(m_frame.get(), QStringLiteral("打开"),
                                                       QString(), QStringLiteral("All Files (*)"));
     if (!path.isEmpty())
         OpenDocumentFile(path);
@@ -117,7 +117,7 @@ bool CMatrixToolApp::OpenDocumentFile(const QString& path)
     if (!m_document->SaveModified())
         return false;
     if (!m_document->OnOpenDocument(path)) {
-        kit::messageBox(m_frame.get(), QStringLiteral("Failed to open document.\n%1").arg(path),
+        kit::messageBox(m_frame.get(), QStringLiteral("无法打开文档。\n%1").arg(path),
                         kit::kAppTitle, QMessageBox::Warning);
         return false;
     }

@@ -7,6 +7,7 @@ namespace {
 
 constexpr MenuItem kFile[] = {
     {"打开...\tCtrl+O", cmd::FileOpen},   {"打开位图", cmd::OpenBitmap},
+    {"导入文本…", cmd::ImportText},
     {"保存\tCtrl+S", cmd::FileSave},      {"另存为", cmd::FileSaveAs},
     {"打印...\tCtrl+P", cmd::Print},      {"打印预览", cmd::PrintPreview},
     {"打印设置...", cmd::PrintSetup},     {"最近打开文档", cmd::RecentFiles},
@@ -113,17 +114,16 @@ constexpr ToolButton kMenuOnly[] = {
     {cmd::CharCells, "单字节字符单独取模", "每个字符单独取模,单字节字符也单独占一个字"},
     {cmd::OutputFormat, "输出格式", "设置点阵数据的进制、每行字节数、数组声明和注释"},
     {cmd::ApplyData, "应用数据", "把数据区中的数据读回当前字的点阵"},
+    {cmd::ImportText, "导入文本", "从UTF-8或GBK编码的文本文件导入文字,替换文字编辑区的内容"},
 };
 
 const ToolButton* find(int id)
 {
-    for (const ToolButton& b : kToolBar) {
-        if (b.id == id)
-            return &b;
-    }
-    for (const ToolButton& b : kMenuOnly) {
-        if (b.id == id)
-            return &b;
+    for (const auto& table : {std::span<const ToolButton>(kToolBar), std::span<const ToolButton>(kMenuOnly)}) {
+        for (const ToolButton& b : table) {
+            if (b.id == id)
+                return &b;
+        }
     }
     return nullptr;
 }

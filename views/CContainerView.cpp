@@ -43,7 +43,16 @@ CContainerView::CContainerView(QWidget* parent)
     m_innerSplitter->setFrameShape(QFrame::Box);
     m_outerSplitter->setPane(0, 1, m_innerSplitter, 0);
     m_innerSplitter->setPane(0, 0, new CTestView(m_innerSplitter), kGridViewSize);
-    m_innerSplitter->setPane(1, 0, new CPreviewPane(m_innerSplitter), 0);
+    auto* text = new CPreviewPane(m_innerSplitter);
+    m_innerSplitter->setPane(1, 0, text, 0);
+
+    // The font dialog speaks in points while dots are pixels: the caption keeps the text
+    // pane's pixel size in view.
+    const auto showFont = [this](const QString& description) {
+        m_caption->setNote(kFontNote.arg(description));
+    };
+    showFont(text->FontDescription());
+    connect(text, &CPreviewPane::paneFontChanged, this, showFont);
 }
 
 CContainerView::~CContainerView() = default;

@@ -23,6 +23,8 @@ class CContainerView : public QWidget, public CommandMap<CContainerView> {
     Q_OBJECT
 public:
     static inline const QString kCaptionText = QStringLiteral("                点阵数据生成区");
+    // The caption's note on the text pane's font, %1 being CPreviewPane::FontDescription().
+    static inline const QString kFontNote = QStringLiteral("文字编辑区字体: %1");
     static constexpr int kDataPaneWidth = 350;
     static constexpr int kGridViewSize = 300;
     static constexpr int kCaptionHeight = 31;

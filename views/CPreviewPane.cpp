@@ -8,8 +8,12 @@
 #include "views/CBitmapPreviewDialog.h"
 #include "views/FixedPitchLayout.h"
 #include "views/PaneCapture.h"
+#include "views/TextFileImport.h"
 
 #include <QDesktopServices>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFontInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -67,6 +71,7 @@ std::span<const CommandEntry<CPreviewPane>> CPreviewPane::commandTable()
         {cmd::Generate, &P::OnGenerate, &P::OnUpdateNeedsText},
         {cmd::BatchExport, &P::OnBatchExport, &P::OnUpdateNeedsText},
         {cmd::OpenBitmap, &P::OnOpenBitmap},
+        {cmd::ImportText, &P::OnImportText},
         {cmd::FormatA51, &P::OnFormatA51, &P::OnUpdateFormatA51},
         {cmd::FormatC51, &P::OnFormatC51, &P::OnUpdateFormatC51},
         {cmd::ScanHorizontal, &P::OnScanHorizontal, &P::OnUpdateScanHorizontal},
@@ -110,6 +115,72 @@ void CPreviewPane::onTextEdited()
         return;
     m_changedText = toPlainText();
     theWorkspace().m_textEmpty = m_changedText.isEmpty();
+}
+
+bool CPreviewPane::ImportTextFile(const QString& path)
+{
+    const std::optional<QString> text = textimport::readTextFile(this, path);
+    if (!text)
+        return false;
+    // One edit step replacing everything: the user can undo an import like any other edit,
+    // and the change notification keeps m_textEmpty in step.
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(*text);
+    moveCursor(QTextCursor::Start);
+    return true;
+}
+
+void CPreviewPane::OnImportText()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("导入文本"), QString(),
+        QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+    if (!path.isEmpty())
+        ImportTextFile(path);
+}
+
+// Dragged files are never inserted as their names: one .txt file is imported, other files
+// are refused (the drag shows that it cannot drop). Everything else is an ordinary text drop.
+void CPreviewPane::dragEnterEvent(QDragEnterEvent* event)
+{
+    const textimport::DraggedFiles files = textimport::draggedFiles(event->mimeData());
+    if (!files.localFiles) {
+        QPlainTextEdit::dragEnterEvent(event);
+        return;
+    }
+    if (files.textFile.isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void CPreviewPane::dragMoveEvent(QDragMoveEvent* event)
+{
+    const textimport::DraggedFiles files = textimport::draggedFiles(event->mimeData());
+    if (!files.localFiles) {
+        QPlainTextEdit::dragMoveEvent(event);
+        return;
+    }
+    if (files.textFile.isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void CPreviewPane::dropEvent(QDropEvent* event)
+{
+    const textimport::DraggedFiles files = textimport::draggedFiles(event->mimeData());
+    if (!files.localFiles) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    if (files.textFile.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    ImportTextFile(files.textFile);
 }
 
 gbk::EncodeResult CPreviewPane::textAsGbk() const
@@ -292,6 +363,19 @@ void CPreviewPane::SetPaneFont(const QFont& font)
     if (FrameServices* frame = FrameServices::of(this))
         frame->updateAllViews(this);
     QGuiApplication::restoreOverrideCursor();
+    const QString description = FontDescription();
+    if (FrameServices* frame = FrameServices::of(this))
+        frame->setMessageText(description);
+    emit paneFontChanged(description);
+}
+
+QString CPreviewPane::FontDescription() const
+{
+    // What the font resolved to, not what was asked for: a missing family falls back to
+    // another one, and a size in points depends on the screen's resolution.
+    const QFontInfo info(font());
+    const QString points = QString::number(info.pointSizeF(), 'g', 3);
+    return QStringLiteral("%1 %2pt = %3px").arg(info.family(), points).arg(info.pixelSize());
 }
 
 void CPreviewPane::OnOpenBitmap()

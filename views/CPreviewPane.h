@@ -58,6 +58,8 @@ public:
     void OnChooseFont();
     void OnBatchExport();
     void OnOpenBitmap();
+    // "导入文本…": a text file chosen by the user replaces the pane's text.
+    void OnImportText();
     void OnFormatA51();
     void OnFormatC51();
     void OnScanHorizontal();
@@ -85,6 +87,11 @@ public:
 
     // The pane's font from now on, drawn without antialiasing; redraws all views.
     void SetPaneFont(const QFont& font);
+    // Loads the text file `path` in place of the pane's text, as a change by the user (it
+    // can be undone, and m_textEmpty follows it); refusals are explained in message boxes.
+    // True when the text was replaced.
+    bool ImportTextFile(const QString& path);
+
     // The font chosen with SetPaneFont, empty while the default font is in use.
     const std::optional<QFont>& PaneFont() const { return m_paneFont; }
 
@@ -101,8 +108,20 @@ public:
     using TextFileOpener = std::function<void(const QString& path)>;
     static void setTextFileOpener(TextFileOpener opener);
 
+    // The pane's font as the user knows it and the pixel size it is drawn at, which is
+    // what generation reads: "宋体 12pt = 16px".
+    QString FontDescription() const;
+
+signals:
+    // The pane's font changed; `description` is FontDescription().
+    void paneFontChanged(const QString& description);
+
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    // A dragged local .txt file is imported; any other drag is an ordinary text drop.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void onTextEdited();

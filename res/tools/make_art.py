@@ -386,14 +386,47 @@ def tb_clear_all():
     return c
 
 
+def tb_zoom_2x(sign):
+    return magnifier(32, 12, 12, 10, sign, 9, 2)
+
+
+# Each button as (16 x 16 picture, 32 x 32 picture or None). The double size serves screens
+# scaled by 2, where Qt would otherwise blur the small picture: without a drawing of its own
+# it is the small one enlarged by Scale2x. The lenses are drawn again (a finer rim); the scan
+# arrows are merely doubled, since Scale2x frays their thin heads.
+TOOLBAR = [
+    (tb_open_bitmap, None),
+    (tb_save, None),
+    (lambda: tb_zoom("+"), lambda: tb_zoom_2x("+")),
+    (lambda: tb_zoom("-"), lambda: tb_zoom_2x("-")),
+    (tb_fit, None),
+    (tb_edit_dots, None),
+    (tb_font, None),
+    (tb_reverse_bits, None),
+    (tb_generate, None),
+    (tb_batch, None),
+    (tb_toggle_data, None),
+    (tb_toggle_text, None),
+    (lambda: tb_nav("first"), None),
+    (lambda: tb_nav("prev"), None),
+    (lambda: tb_nav("next"), None),
+    (lambda: tb_nav("last"), None),
+    (tb_port_settings, None),
+    (tb_send, None),
+    (lambda: tb_format("A51", "B"), None),
+    (lambda: tb_format("C51", "G"), None),
+    (lambda: scan_arrows(False), lambda: scan_arrows(False).scaled(2)),
+    (lambda: scan_arrows(True), lambda: scan_arrows(True).scaled(2)),
+    (tb_clear_all, None),
+]
+
+
 def toolbar_images():
-    return [
-        tb_open_bitmap(), tb_save(), tb_zoom("+"), tb_zoom("-"), tb_fit(), tb_edit_dots(),
-        tb_font(), tb_reverse_bits(), tb_generate(), tb_batch(), tb_toggle_data(),
-        tb_toggle_text(), tb_nav("first"), tb_nav("prev"), tb_nav("next"), tb_nav("last"),
-        tb_port_settings(), tb_send(), tb_format("A51", "B"), tb_format("C51", "G"),
-        scan_arrows(False), scan_arrows(True), tb_clear_all(),
-    ]
+    return [small() for small, _ in TOOLBAR]
+
+
+def toolbar_images_2x():
+    return [big() if big else small().scale2x() for small, big in TOOLBAR]
 
 
 # ---------------------------------------------------------------- program icon and animation
@@ -521,13 +554,15 @@ def cursor(sign):
 def contact_sheet(path):
     tb = toolbar_images()
     items = item_icons()
-    sheet = Canvas(740, 330)
+    sheet = Canvas(740, 370)
     bg = (0xEC, 0xEC, 0xEC)
     for y in range(sheet.height):
         for x in range(sheet.width):
             sheet.px[y][x] = bg
     for i, img in enumerate(tb):
         sheet.blit(img.scaled(3), 4 + (i % 12) * 52, 4 + (i // 12) * 52)
+    for i, img in enumerate(toolbar_images_2x()):
+        sheet.blit(img, 4 + (i % 20) * 36, 290 + (i // 20) * 36)
     for i, (name, img) in enumerate(items.items()):
         sheet.blit(img.scaled(2), 4 + i * 70, 116)
     anim = animation_frames()
@@ -553,6 +588,10 @@ def main():
     for i, img in enumerate(toolbar_images()):
         strip.blit(img, i * 16, 0)
     write_png(strip, os.path.join(RES, "toolbar", "toolbar.png"))
+    strip2x = Canvas(32 * 28, 32)
+    for i, img in enumerate(toolbar_images_2x()):
+        strip2x.blit(img, i * 32, 0)
+    write_png(strip2x, os.path.join(RES, "toolbar", "toolbar@2x.png"))
 
     write_png(animation_frames(), os.path.join(RES, "anim", "frames.png"))
     write_svg(app_icon(), os.path.join(RES, "icons", "app.svg"))

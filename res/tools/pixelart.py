@@ -75,6 +75,24 @@ class Canvas:
                         self.set(x, y, colour)
                         break
 
+    def scale2x(self):
+        """Twice the size by the Scale2x rule: edges stay hard, while a pixel whose two
+        neighbours on one corner agree takes their colour in that corner, which rounds off
+        stair steps and dots instead of merely doubling them."""
+        out = Canvas(self.width * 2, self.height * 2)
+
+        def at(x, y):
+            return self.px[y][x] if 0 <= x < self.width and 0 <= y < self.height else None
+
+        for y in range(self.height):
+            for x in range(self.width):
+                p, up, right, left, down = at(x, y), at(x, y - 1), at(x + 1, y), at(x - 1, y), at(x, y + 1)
+                out.px[2 * y][2 * x] = up if left == up and left != down and up != right else p
+                out.px[2 * y][2 * x + 1] = right if up == right and up != left and right != down else p
+                out.px[2 * y + 1][2 * x] = left if down == left and down != right and left != up else p
+                out.px[2 * y + 1][2 * x + 1] = down if right == down and right != up and down != left else p
+        return out
+
     def scaled(self, factor):
         out = Canvas(self.width * factor, self.height * factor)
         for y in range(out.height):

@@ -1,5 +1,7 @@
 #include "kit/ShortcutBar.h"
 
+#include <QAccessible>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -44,6 +46,10 @@ void drag(QWidget* w, QPoint from, QPoint to)
 class ShortcutBarTest : public QObject {
     Q_OBJECT
 
+    // The bar beside an edit field that holds the keyboard focus, as the text pane does in
+    // the window.
+    QWidget* host = nullptr;
+    QLineEdit* edit = nullptr;
     kit::ShortcutBar* bar = nullptr;
     Owner* owner = nullptr;
 
@@ -59,20 +65,25 @@ private slots:
     void init()
     {
         owner = new Owner;
-        bar = new kit::ShortcutBar;
+        host = new QWidget;
+        host->resize(240, 600);
+        bar = new kit::ShortcutBar(host);
         bar->setOwner(owner);
-        bar->resize(120, 600);
+        bar->setGeometry(0, 0, 120, 600);
+        edit = new QLineEdit(host);
+        edit->setGeometry(130, 0, 100, 24);
+        edit->setFocus();
         bar->addFolder("first", 0);
         bar->addFolder("second", 1);
         for (const char* label : {"a", "b", "c", "d"})
             bar->insertItem(0, -1, label, 1, 0);
         bar->insertItem(1, -1, "x", 2, 0);
-        bar->show();
-        QVERIFY(QTest::qWaitForWindowExposed(bar));
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host));
     }
     void cleanup()
     {
-        delete bar;
+        delete host;
         delete owner;
     }
 
@@ -147,6 +158,125 @@ private slots:
         QApplication::sendEvent(bar, &leave);
         QCOMPARE(bar->hotItem(), -1);
         QCOMPARE(owner->valuesOf(kit::SCN_HOT_ITEM), QList<qintptr>({1, 2, -1}));
+    }
+
+    // ---- keyboard and assistive technology ----
+
+    void aClickLeavesTheFocusWhereItWasTabReachesTheBar()
+    {
+        host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(host));
+        QVERIFY(edit->hasFocus());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->itemIconRect(0).center());
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(bar->currentItem(), -1);
+        QVERIFY(focusBar());
+    }
+
+    void arrowsMoveTheHotItemEnterClicksIt()
+    {
+        QVERIFY(focusBar());
+        // Focus puts the keyboard on the first item, hot and framed.
+        QCOMPARE(bar->currentItem(), 0);
+        QCOMPARE(bar->hotItem(), 0);
+        QTest::keyClick(bar, Qt::Key_Up); // stays at the top
+        QTest::keyClick(bar, Qt::Key_Down);
+        QTest::keyClick(bar, Qt::Key_Down);
+        QCOMPARE(bar->hotItem(), 2);
+        QCOMPARE(owner->valuesOf(kit::SCN_HOT_ITEM), QList<qintptr>({0, 1, 2}));
+        QTest::keyClick(bar, Qt::Key_Return);
+        QTest::keyClick(bar, Qt::Key_End);
+        QTest::keyClick(bar, Qt::Key_Down); // stays at the bottom
+        QTest::keyClick(bar, Qt::Key_Space);
+        QTest::keyClick(bar, Qt::Key_Home);
+        QTest::keyClick(bar, Qt::Key_Enter);
+        QCOMPARE(owner->valuesOf(kit::SCN_ITEM_CLICKED), QList<qintptr>({2, 3, 0}));
+
+        // The keyboard's hot item stays while the mouse is elsewhere.
+        QCursor::setPos(bar->mapToGlobal(QPoint(-50, -50)));
+        QTest::qWait(bar->highlightPeriod() + 100);
+        QCOMPARE(bar->hotItem(), 0);
+
+        // Right and Left open the next and previous folder, with the keyboard on its first item.
+        QTest::keyClick(bar, Qt::Key_Right);
+        QTRY_COMPARE(bar->selectedFolder(), 1);
+        QCOMPARE(bar->currentItem(), 0);
+        QTest::keyClick(bar, Qt::Key_Return);
+        QCOMPARE(owner->valuesOf(kit::SCN_ITEM_CLICKED).last(), qintptr(0));
+        QTest::keyClick(bar, Qt::Key_PageUp);
+        QTRY_COMPARE(bar->selectedFolder(), 0);
+        QCOMPARE(owner->valuesOf(kit::SCN_FOLDER_CHANGED), QList<qintptr>({1, 0}));
+    }
+
+    void theFocusedItemIsFramed()
+    {
+        const QRect item = QRect(bar->mapFromGlobal(child(2 + 1)->rect().topLeft()),
+                                 child(2 + 1)->rect().size());
+        const auto whiteOnTopEdge = [&] {
+            const QImage shot = bar->grab().toImage();
+            int white = 0;
+            for (int x = item.left(); x <= item.right(); ++x)
+                white += shot.pixel(x, item.top() - 1) == qRgb(255, 255, 255) ? 1 : 0;
+            return white;
+        };
+        QCOMPARE(whiteOnTopEdge(), 0);
+        QVERIFY(focusBar());
+        QTest::keyClick(bar, Qt::Key_Down);
+        QVERIFY(whiteOnTopEdge() > item.width() / 4);
+    }
+
+    void assistiveTechnologySeesFoldersAndItems()
+    {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(bar);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::ToolBar);
+        QCOMPARE(iface->childCount(), 2 + 4);
+        QStringList names;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* c = iface->child(i);
+            names << c->text(QAccessible::Name);
+            QCOMPARE(c->role(), i < 2 ? QAccessible::PageTab : QAccessible::Button);
+            QCOMPARE(iface->indexOfChild(c), i);
+            QCOMPARE(c->parent(), iface);
+            QCOMPARE(iface->childAt(c->rect().center().x(), c->rect().center().y()), c);
+        }
+        QCOMPARE(names, QStringList({"first", "second", "a", "b", "c", "d"}));
+        QVERIFY(iface->child(0)->state().selected);
+        QVERIFY(iface->child(2)->rect().contains(
+            bar->mapToGlobal(bar->itemIconRect(0).center())));
+
+        // Pressing an item clicks it; pressing a folder opens it.
+        QAccessibleActionInterface* press = iface->child(3)->actionInterface();
+        QVERIFY(press);
+        QCOMPARE(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(owner->valuesOf(kit::SCN_ITEM_CLICKED), QList<qintptr>({1}));
+        iface->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(bar->selectedFolder(), 1);
+        QCOMPARE(iface->childCount(), 2 + 1);
+        QCOMPARE(iface->child(2)->text(QAccessible::Name), QString("x"));
+        QVERIFY(!iface->child(5) || !iface->child(5)->isValid());
+
+        // The keyboard's item is the focused child.
+        QVERIFY(focusBar());
+        QCOMPARE(iface->focusChild(), iface->child(2));
+        QVERIFY(iface->child(2)->state().focused);
+    }
+
+private:
+    bool focusBar()
+    {
+        host->activateWindow();
+        if (!QTest::qWaitForWindowActive(host))
+            return false;
+        // Tab from the edit field, as a keyboard user reaches the bar.
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Tab);
+        return bar->hasFocus();
+    }
+    QAccessibleInterface* child(int index)
+    {
+        return QAccessible::queryAccessibleInterface(bar)->child(index);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "kit/StatusBar.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 class StatusBarTest : public QObject {
@@ -45,6 +46,31 @@ private slots:
         bar.clearMessage();
         QCOMPARE(bar.paneText(0), QString("Ready"));
         QCOMPARE(bar.paneText(2), QString());
+    }
+
+    void aScreenReaderReadsThePanes()
+    {
+        kit::StatusBar bar;
+        bar.setIndicators({{}, {}, {}, "CAP", "NUM", "SCRL"});
+        bar.resize(1000, 24);
+        bar.show();
+        bar.setPaneText(1, "STATUS:COM1 OPEN,9600,N,8,1");
+        bar.setPaneText(3, "CAP");
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&bar);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::StatusBar);
+        QCOMPARE(iface->childCount(), 6);
+        QStringList texts;
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(iface->child(i)->role(), QAccessible::StaticText);
+            texts << iface->child(i)->text(QAccessible::Name);
+        }
+        QCOMPARE(texts, QStringList({"Ready", "STATUS:COM1 OPEN,9600,N,8,1", "", "CAP", "", ""}));
+        QCOMPARE(iface->child(1)->rect(),
+                 QRect(bar.mapToGlobal(bar.paneRect(1).topLeft()), bar.paneRect(1).size()));
+        // A new text is read at once: the children ask the bar.
+        bar.showMessage("prompt");
+        QCOMPARE(iface->child(0)->text(QAccessible::Name), QString("prompt"));
     }
 };
 

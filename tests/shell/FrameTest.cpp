@@ -131,7 +131,7 @@ private slots:
         program = std::make_unique<StartedProgram>(QStringList{"/nonexistent/dir/x"});
         QVERIFY(!program->started);
         QCOMPARE(program->messages.size(), 1);
-        QVERIFY(program->messages[0].text.startsWith("Failed to open document."));
+        QVERIFY(program->messages[0].text.startsWith("无法打开文档。"));
     }
 
     void paneTogglesTwiceRestoreThePanes()
@@ -425,7 +425,7 @@ private slots:
         program->answer = QMessageBox::Cancel;
         QVERIFY(!frame->close());
         QCOMPARE(program->messages.size(), 1);
-        QCOMPARE(program->messages[0].text, QString("Save changes to Untitled?"));
+        QCOMPARE(program->messages[0].text, QString("是否保存对 Untitled 的更改？"));
         QCOMPARE(program->messages[0].title, QString("Korvane1.0"));
         QVERIFY(frame->isVisible());
         program->answer = QMessageBox::No;

@@ -9,6 +9,7 @@
 #include "kit/CaptionStrip.h"
 #include "kit/StatusBar.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -52,7 +53,8 @@ private slots:
     void menusHoldTheirItemsInOrder()
     {
         const QStringList expected = {
-            "文件|打开...\tCtrl+O|57601", "文件|打开位图|32817", "文件|保存\tCtrl+S|57603",
+            "文件|打开...\tCtrl+O|57601", "文件|打开位图|32817", "文件|导入文本…|32818",
+            "文件|保存\tCtrl+S|57603",
             "文件|另存为|57604", "文件|打印...\tCtrl+P|57607", "文件|打印预览|57609",
             "文件|打印设置...|57606", "文件|最近打开文档|57616", "文件|退出|57665",
             "编辑|重做\tCtrl+Z|57643", "编辑|剪切\tCtrl+X|57635", "编辑|复制\tCtrl+C|57634",
@@ -72,6 +74,9 @@ private slots:
                                                                    : item->text() + "|" + item->data().toString());
         }
         QCOMPARE(actual, expected);
+        // A menu-only command has its prompt like the buttons do.
+        QCOMPARE(frame->router().findAction(32818)->statusTip(),
+                 QString("从UTF-8或GBK编码的文本文件导入文字,替换文字编辑区的内容"));
     }
 
     void acceleratorsIssueTheirCommands()
@@ -177,8 +182,38 @@ private slots:
         for (int i = 0; i < box->count(); ++i)
             items << box->itemText(i);
         QCOMPARE(items, baud);
+        // Without a label beside them, the boxes carry their names for screen readers, as
+        // their labels (how Linux names a box) and as their own names.
+        QStringList labels, names;
+        for (QComboBox* b : {static_cast<QComboBox*>(frame->toolBar()->m_sizeCombo),
+                             static_cast<QComboBox*>(frame->toolBar()->m_portCombo),
+                             static_cast<QComboBox*>(box)}) {
+            const auto rel = QAccessible::queryAccessibleInterface(b)->relations(QAccessible::Label);
+            labels << (rel.isEmpty() ? QString() : rel.first().first->text(QAccessible::Name));
+            names << b->accessibleName();
+        }
+        QCOMPARE(labels, QStringList({"点阵大小", "串口", "波特率"}));
+        QCOMPARE(names, labels);
         // The multiplication sign, not the letter x.
         QCOMPARE(frame->toolBar()->m_sizeCombo->itemText(0), QString(QChar(u'8')) + QChar(0x00D7) + QChar(u'8'));
+    }
+
+    void tabLeadsFromTheToolBarsBoxesToTheShortcutBar()
+    {
+        // Wide enough for every box to sit on the bar, not in its overflow menu.
+        frame->showNormal();
+        frame->resize(1600, 800);
+        frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame));
+        QTRY_VERIFY(frame->toolBar()->m_baudCombo->isVisible());
+        frame->toolBar()->m_baudCombo->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(frame->shortcutBar()));
+        // Enter there runs the item the keyboard is on, the first one: "左移".
+        QSignalSpy dispatched(frame, &CMainFrame::shortcutDispatched);
+        QTest::keyClick(frame->shortcutBar(), Qt::Key_Return);
+        QCOMPARE(dispatched.size(), 1);
+        QCOMPARE(dispatched[0][0].toInt(), 32780);
     }
 
     void onlyFrameAndApplicationCommandsBeforeTheFirstClick()
@@ -200,9 +235,9 @@ private slots:
             QList<int> unhandled;
         };
         const QList<Case> cases = {
-            {frame->gridView()->viewport(), frame->gridView(), {32780, 32785}, {32814, 32803}},
+            {frame->gridView()->viewport(), frame->gridView(), {32780, 32785}, {32814, 32803, 32818}},
             {frame->dataPane()->viewport(), frame->dataPane(), {32814, 57634}, {32780, 32803}},
-            {frame->textPane()->viewport(), frame->textPane(), {32803, 57637}, {32780, 32814, 32807}},
+            {frame->textPane()->viewport(), frame->textPane(), {32803, 57637, 32818}, {32780, 32814, 32807}},
             {container->caption(), container, {}, {32780, 32814, 32803, 57634}},
         };
         for (const Case& c : cases) {

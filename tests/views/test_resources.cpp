@@ -30,6 +30,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("cells");
         QTest::newRow("tool bar") << ":/toolbar/toolbar.png" << QSize(448, 16) << 23;
+        QTest::newRow("tool bar, double size") << ":/toolbar/toolbar@2x.png" << QSize(896, 32) << 23;
         QTest::newRow("animation") << ":/anim/frames.png" << QSize(320, 16) << 20;
         QTest::newRow("zoom in cursor") << ":/cursors/zoom_in.png" << QSize(32, 32) << 1;
         QTest::newRow("zoom out cursor") << ":/cursors/zoom_out.png" << QSize(32, 32) << 1;
@@ -52,10 +53,28 @@ private slots:
 
     void toolBarSpacersAreTransparent()
     {
-        const QImage image(QStringLiteral(":/toolbar/toolbar.png"));
-        for (int y = 0; y < 16; ++y)
-            for (int x = 23 * 16; x < 28 * 16; ++x)
-                QCOMPARE(qAlpha(image.pixel(x, y)), 0);
+        for (int size : {16, 32}) {
+            const QImage image(size == 16 ? QStringLiteral(":/toolbar/toolbar.png")
+                                          : QStringLiteral(":/toolbar/toolbar@2x.png"));
+            for (int y = 0; y < size; ++y)
+                for (int x = 23 * size; x < 28 * size; ++x)
+                    QCOMPARE(qAlpha(image.pixel(x, y)), 0);
+        }
+    }
+
+    void doubleSizeToolBarShowsTheSamePictures()
+    {
+        // Each 32-pixel picture, shrunk by taking every other pixel, keeps most pixels of
+        // its 16-pixel one: the two strips are in the same order.
+        const QImage small(QStringLiteral(":/toolbar/toolbar.png"));
+        const QImage big(QStringLiteral(":/toolbar/toolbar@2x.png"));
+        for (int i = 0; i < 23; ++i) {
+            int same = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    same += small.pixel(i * 16 + x, y) == big.pixel(i * 32 + 2 * x, 2 * y) ? 1 : 0;
+            QVERIFY2(same >= 256 * 6 / 10, qPrintable(QStringLiteral("button %1: %2").arg(i).arg(same)));
+        }
     }
 
     void animationFramesDiffer()

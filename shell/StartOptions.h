@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The window program's command line: [FILE], --help, --version, and the options Qt itself
+// takes (-platform, -style, -display, ...). Read before the application object exists, so
+// --help and --version need no display.
+struct StartOptions {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    QString file;  // Run: the file that names the document, or empty
+    QString error; // Error: the message, without the program name
+};
+
+// `arguments` are those after the program name.
+StartOptions parseStartArguments(const QStringList& arguments);
+
+QString startUsageText();
+QString startVersionText();

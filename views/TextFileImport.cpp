@@ -1,0 +1,101 @@
+#include "views/TextFileImport.h"
+
+#include "core/TextDecode.h"
+#include "kit/MessageBox.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+namespace textimport {
+namespace {
+
+// Enough of the head of a file to see that it is no text before asking about its size.
+constexpr qint64 kSniffBytes = 64 * 1024;
+
+QString quoted(const QString& path)
+{
+    return QStringLiteral("“%1”").arg(QFileInfo(path).fileName());
+}
+
+void refuse(QWidget* owner, const QString& text)
+{
+    kit::messageBox(owner, text, kit::kAppTitle, QMessageBox::Warning);
+}
+
+void refuseNotText(QWidget* owner, const QString& path)
+{
+    refuse(owner, QStringLiteral("%1 不是文本文件，未导入。").arg(quoted(path)));
+}
+
+} // namespace
+
+std::optional<QString> readTextFile(QWidget* owner, const QString& path)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        refuse(owner, QStringLiteral("无法打开文件 %1。").arg(quoted(path)));
+        return std::nullopt;
+    }
+
+    const QByteArray head = file.peek(kSniffBytes);
+    if (textdecode::decode(std::string_view(head.constData(), std::size_t(head.size()))).verdict
+        == textdecode::Verdict::NotText) {
+        refuseNotText(owner, path);
+        return std::nullopt;
+    }
+
+    const qint64 size = file.size();
+    if (size > kAskAboveBytes) {
+        const QString question =
+            QStringLiteral("%1 有 %2 MB，载入文字编辑区可能很慢。\n仍要导入吗？")
+                .arg(quoted(path))
+                .arg(double(size) / (1024.0 * 1024.0), 0, 'f', 1);
+        if (kit::messageBox(owner, question, kit::kAppTitle, QMessageBox::Question,
+                            QMessageBox::Yes | QMessageBox::No)
+            != QMessageBox::Yes)
+            return std::nullopt;
+    }
+
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        refuse(owner, QStringLiteral("无法读取文件 %1。").arg(quoted(path)));
+        return std::nullopt;
+    }
+    const textdecode::Decoded decoded =
+        textdecode::decode(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    switch (decoded.verdict) {
+    case textdecode::Verdict::Text:
+        return QString::fromStdString(decoded.utf8);
+    case textdecode::Verdict::NotText:
+        refuseNotText(owner, path);
+        break;
+    case textdecode::Verdict::UnknownEncoding:
+        refuse(owner, QStringLiteral("%1 既不是 UTF-8 也不是 GBK 编码的文本，未导入。")
+                          .arg(quoted(path)));
+        break;
+    }
+    return std::nullopt;
+}
+
+DraggedFiles draggedFiles(const QMimeData* data)
+{
+    DraggedFiles result;
+    if (!data || !data->hasUrls())
+        return result;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            return result;
+    }
+    result.localFiles = !urls.isEmpty();
+    if (urls.size() == 1) {
+        const QString path = urls.front().toLocalFile();
+        if (QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0)
+            result.textFile = path;
+    }
+    return result;
+}
+
+} // namespace textimport
