@@ -2,6 +2,7 @@
 
 #include "comm/CPortRelay.h"
 #include "comm/PortDelivery.h"
+#include "comm/PortDiscovery.h"
 #include "kit/MessageBox.h"
 
 #include <QCoreApplication>
@@ -58,10 +59,7 @@ CCommPort::~CCommPort()
 
 std::string CCommPort::DeviceForPort(unsigned portNumber)
 {
-    const std::string variable = "KORVANE_COM" + std::to_string(portNumber);
-    if (const char* device = std::getenv(variable.c_str()); device && *device)
-        return device;
-    return "/dev/ttyS" + std::to_string(portNumber == 0 ? 0 : portNumber - 1);
+    return comPortDevice(portNumber);
 }
 
 bool CCommPort::IsOpen() const
