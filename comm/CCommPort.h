@@ -21,11 +21,13 @@ class QObject;
 class PortDelivery;
 class CPortRelay;
 
-// The serial port engine: opens COMn with its line settings, runs a watcher thread that
-// writes staged blocks and reads incoming bytes, and notifies an owner object.
+// The serial port engine: opens COMn, or any serial device by its path, with its line
+// settings, runs a watcher thread that writes staged blocks and reads incoming bytes, and
+// notifies an owner object.
 //
 // Devices: COMn is the device named by the environment variable KORVANE_COMn when set,
-// else /dev/ttyS{n-1}.
+// else /dev/ttyS{n-1}. A device opened by its path has no number: its notifications carry
+// 0 where a COM port's carry n.
 //
 // Threading contract
 // ------------------
@@ -66,6 +68,10 @@ public:
     bool OpenPort(QObject* owner, unsigned portNumber, unsigned baudRate, char parity,
                   unsigned dataBits, unsigned stopBits, std::uint32_t eventMask,
                   unsigned writeBufferSize);
+    // The same for the device at `devicePath` ("/dev/ttyUSB0", a /dev/serial/by-id name).
+    bool OpenDevice(QObject* owner, const std::string& devicePath, unsigned baudRate, char parity,
+                    unsigned dataBits, unsigned stopBits, std::uint32_t eventMask,
+                    unsigned writeBufferSize);
     // Starts the watcher after an OpenPort() that returned true. Needs a QCoreApplication.
     bool StartWatcher();
     // Copies `length` bytes (at most the staging capacity) for the watcher to write and
@@ -80,6 +86,11 @@ public:
     int LastOpenError() const { return m_lastOpenError; }
     // Waits until the device has sent everything queued in the driver; false on timeout.
     bool DrainOutput(std::chrono::milliseconds limit);
+    // Gives up on output the peer is not taking: stops the watcher, cutting short a write in
+    // progress, and drops what the driver has not sent yet, so closing does not wait for the
+    // peer and the next transfer does not begin with the rest of this one. No port is open
+    // afterwards.
+    void AbandonOutput();
 
     // Where failures go; by default an "Application Error" message box.
     void SetFailureReporter(FailureReporter reporter);
@@ -90,6 +101,11 @@ public:
 
 private:
     enum class Pass { Continue, End };
+
+    bool Open(QObject* owner, unsigned portNumber, const std::string& devicePath,
+              unsigned baudRate, char parity, unsigned dataBits, unsigned stopBits,
+              std::uint32_t eventMask, unsigned writeBufferSize);
+    PortFailure Failure(const char* step, int error) const;
 
     void StopWatcher();
     void WatcherProc();
@@ -110,6 +126,7 @@ private:
     mutable std::mutex m_portLock;
     std::atomic<bool> m_watcherAlive{false};
     std::atomic<bool> m_open{false};  // readable without waiting for a write in progress
+    std::atomic<bool> m_dropOutputAtStop{false};
     EventFd m_stopEvent;
     EventFd m_writeEvent;
     struct Timeouts {

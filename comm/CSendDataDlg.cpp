@@ -115,11 +115,8 @@ void CSendDataDlg::OnInitDialog()
 
 bool CSendDataDlg::OpenPortWithBuffer(unsigned writeBufferSize)
 {
-    const PortSettings& s = g_portSettings;
     CCommPort& port = theCommPort();
-    if (!port.OpenPort(this, unsigned(s.m_portNumber), unsigned(s.m_baudRate), s.m_parity,
-                       unsigned(s.m_dataBits), unsigned(s.m_stopBits), kStandardPortEvents,
-                       writeBufferSize))
+    if (!OpenPortWith(port, this, g_portSettings, writeBufferSize))
         return false;
     port.StartWatcher();
     return true;

@@ -31,9 +31,7 @@ const QStringList& CFrameToolBar::sizeTexts()
 
 const QStringList& CFrameToolBar::portTexts()
 {
-    static const QStringList texts = {QStringLiteral("COM1"), QStringLiteral("COM2"),
-                                      QStringLiteral("COM3"), QStringLiteral("COM4")};
-    return texts;
+    return PortComboBox::comTexts();
 }
 
 const QStringList& CFrameToolBar::baudTexts()
@@ -76,7 +74,10 @@ CFrameToolBar::CFrameToolBar(kit::CommandRouter& router, QWidget* parent)
             m_sizeCombo = makeCombo(b.id, 90, sizeTexts(), 8);
             continue;
         case commands::kPortComboPlace:
-            m_portCombo = makeCombo(b.id, 65, portTexts(), 0);
+            // COM1 to COM4 come with the box; the devices found follow them when it drops down.
+            m_portCombo = new PortComboBox(this);
+            makeCombo(b.id, 65, {}, 0, m_portCombo);
+            m_portCombo->setMaxVisibleItems(12);
             continue;
         case commands::kBaudComboPlace:
             m_baudCombo = makeCombo(b.id, 60, baudTexts(), 5);
@@ -101,10 +102,12 @@ CFrameToolBar::CFrameToolBar(kit::CommandRouter& router, QWidget* parent)
     }
 }
 
-kit::PickOnlyComboBox* CFrameToolBar::makeCombo(int id, int width, const QStringList& items, int selected)
+kit::PickOnlyComboBox* CFrameToolBar::makeCombo(int id, int width, const QStringList& items, int selected,
+                                                kit::PickOnlyComboBox* combo)
 {
     // Typing into the field never adds an item or chooses one: only the list does.
-    auto* combo = new kit::PickOnlyComboBox(this);
+    if (!combo)
+        combo = new kit::PickOnlyComboBox(this);
     combo->setObjectName(QStringLiteral("combo%1").arg(id));
     combo->addItems(items);
     // The given width is a floor: at this toolkit's fonts and frames "115200" would not fit

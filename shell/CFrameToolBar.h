@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/PortComboBox.h"
 #include "kit/PickOnlyComboBox.h"
 
 #include <QStringList>
@@ -25,12 +26,13 @@ public:
     static QIcon buttonImage(int index);
 
     kit::PickOnlyComboBox* m_sizeCombo = nullptr;
-    kit::PickOnlyComboBox* m_portCombo = nullptr;
+    PortComboBox* m_portCombo = nullptr;
     kit::PickOnlyComboBox* m_baudCombo = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    kit::PickOnlyComboBox* makeCombo(int id, int width, const QStringList& items, int selected);
+    kit::PickOnlyComboBox* makeCombo(int id, int width, const QStringList& items, int selected,
+                                     kit::PickOnlyComboBox* combo = nullptr);
 };
