@@ -235,7 +235,17 @@ private slots:
         QCOMPARE(dlg.progressBar()->value(), 0);
         QCOMPARE(dlg.timeLeftLabel()->text(), QString());
         QCOMPARE(dlg.noticeLabel()->text(), QString());
+        QCOMPARE(dlg.timeLeftLabel()->buddy(), dlg.progressBar());
+        QCOMPARE(dlg.noticeLabel()->buddy(), dlg.progressBar());
         dlg.reject();
+
+        // A close button only, also once the document has put it over the main window.
+        QWidget frame;
+        dlg.setParent(&frame, dlg.windowFlags() | Qt::Dialog);
+        const Qt::WindowFlags flags = dlg.windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint) && !flags.testFlag(Qt::WindowMaximizeButtonHint));
+        dlg.setParent(nullptr);
     }
 
     // A reader taking 1 KiB every 2 ms: every count the bar shows is whole blocks the port
