@@ -31,15 +31,21 @@ QWidget* anchorFor(QWidget* owner)
     return nullptr;
 }
 
-// Room for the title in the window manager's title bar, beside the window icon and the
-// close button, so it is not cut to its first letter.
+} // namespace
+
 int titleRoom(const QString& title)
 {
+    // The window manager's title font is not ours to know: a bold one a quarter wider is
+    // assumed. Beside the title sit the window icon and up to three buttons (a window
+    // manager may draw minimise and maximise even where the box asks for a close button
+    // only), each about a line high and wide, with some padding.
     QFont font = QApplication::font();
     font.setBold(true);
     const QFontMetrics fm(font);
-    return fm.horizontalAdvance(title) + 4 * fm.height();
+    return fm.horizontalAdvance(title) * 5 / 4 + 6 * fm.height();
 }
+
+namespace {
 
 // A box that ends up centred on its anchor at the size it computes for its text. Qt places
 // a box before it has taken its final size, which leaves it off centre.

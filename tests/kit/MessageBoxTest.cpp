@@ -70,11 +70,10 @@ private slots:
         QVERIFY(seen.flags.testFlag(Qt::WindowCloseButtonHint) && seen.flags.testFlag(Qt::CustomizeWindowHint));
         QVERIFY(!seen.flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!seen.flags.testFlag(Qt::WindowMaximizeButtonHint));
-        // Wide enough for its title beside the title bar's icon and close button.
-        QFont bold = QApplication::font();
-        bold.setBold(true);
-        const QFontMetrics fm(bold);
-        QVERIFY(seen.geometry.width() >= fm.horizontalAdvance("Application Error") + 4 * fm.height());
+        // Wide enough for its title beside the title bar's icon and buttons, though its
+        // text alone is narrower.
+        QVERIFY(seen.geometry.width() >= kit::titleRoom("Application Error"));
+        QVERIFY(kit::titleRoom("Application Error") > QFontMetrics(QApplication::font()).horizontalAdvance("没有发现此串口") + 60);
         delete pane;
     }
 
