@@ -44,7 +44,7 @@ class CPortRelay;
 // * Locks: m_portLock guards the device between the two threads and is never held while
 //   a notification or report is waiting to be handled. m_stageLock guards the staging
 //   buffer only for the copy, so StageWrite() from inside a handler never blocks.
-// * Stop handshake: a stop (OpenPort, destruction, QApplication teardown) signals
+// * Stop handshake: a stop (OpenPort, AbandonOutput, destruction, QApplication teardown) signals
 //   m_stopEvent, releases a watcher waiting on a notification (that notification is
 //   dropped, or left to finish if its handler already runs), aborts a write in progress,
 //   and joins. Nothing the watcher waits on can wait for the stopper, so the join is
@@ -72,7 +72,8 @@ public:
     bool OpenDevice(QObject* owner, const std::string& devicePath, unsigned baudRate, char parity,
                     unsigned dataBits, unsigned stopBits, std::uint32_t eventMask,
                     unsigned writeBufferSize);
-    // Starts the watcher after an OpenPort() that returned true. Needs a QCoreApplication.
+    // Starts the watcher after an OpenPort() or OpenDevice() that returned true. Needs a
+    // QCoreApplication.
     bool StartWatcher();
     // Copies `length` bytes (at most the staging capacity) for the watcher to write and
     // asks it to. Replaces bytes staged earlier and not yet taken. Never blocks on the port.
