@@ -44,11 +44,11 @@ class CPortRelay;
 // * Locks: m_portLock guards the device between the two threads and is never held while
 //   a notification or report is waiting to be handled. m_stageLock guards the staging
 //   buffer only for the copy, so StageWrite() from inside a handler never blocks.
-// * Stop handshake: a stop (OpenPort, AbandonOutput, destruction, QApplication teardown) signals
-//   m_stopEvent, releases a watcher waiting on a notification (that notification is
-//   dropped, or left to finish if its handler already runs), aborts a write in progress,
-//   and joins. Nothing the watcher waits on can wait for the stopper, so the join is
-//   bounded even while the watcher is delivering to the stopping thread.
+// * Stop handshake: a stop (OpenPort, OpenDevice, AbandonOutput, destruction, QApplication
+//   teardown) signals m_stopEvent, releases a watcher waiting on a notification (that
+//   notification is dropped, or left to finish if its handler already runs), aborts a
+//   write in progress, and joins. Nothing the watcher waits on can wait for the stopper,
+//   so the join is bounded even while the watcher is delivering to the stopping thread.
 // * Cross-thread flags are atomics; every descriptor, lock and the thread are RAII.
 class CCommPort {
 public:
