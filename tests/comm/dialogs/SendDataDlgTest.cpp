@@ -48,7 +48,8 @@ std::pair<int, int> settledDescriptorsAndThreads()
         }
         return false;
     };
-    QTest::qWaitFor([&] { return !poolThreadAlive(); }, 2000);
+    if (!QTest::qWaitFor([&] { return !poolThreadAlive(); }, 2000))
+        qWarning("Qt's pool threads are still there; the counts include them");
     return {countEntries("/proc/self/fd"), countEntries("/proc/self/task")};
 }
 
