@@ -2,6 +2,7 @@
 
 #include "comm/CPortRelay.h"
 #include "comm/PortDelivery.h"
+#include "comm/PortDiscovery.h"
 #include "kit/MessageBox.h"
 
 #include <QCoreApplication>
@@ -58,10 +59,7 @@ CCommPort::~CCommPort()
 
 std::string CCommPort::DeviceForPort(unsigned portNumber)
 {
-    const std::string variable = "KORVANE_COM" + std::to_string(portNumber);
-    if (const char* device = std::getenv(variable.c_str()); device && *device)
-        return device;
-    return "/dev/ttyS" + std::to_string(portNumber == 0 ? 0 : portNumber - 1);
+    return comPortDevice(portNumber);
 }
 
 bool CCommPort::IsOpen() const
@@ -83,6 +81,28 @@ void CCommPort::SetWriteObserver(WriteObserver observer)
 bool CCommPort::OpenPort(QObject* owner, unsigned portNumber, unsigned baudRate, char parity,
                          unsigned dataBits, unsigned stopBits, std::uint32_t eventMask,
                          unsigned writeBufferSize)
+{
+    return Open(owner, portNumber, DeviceForPort(portNumber), baudRate, parity, dataBits,
+                stopBits, eventMask, writeBufferSize);
+}
+
+bool CCommPort::OpenDevice(QObject* owner, const std::string& devicePath, unsigned baudRate,
+                           char parity, unsigned dataBits, unsigned stopBits,
+                           std::uint32_t eventMask, unsigned writeBufferSize)
+{
+    return Open(owner, 0, devicePath, baudRate, parity, dataBits, stopBits, eventMask,
+                writeBufferSize);
+}
+
+PortFailure CCommPort::Failure(const char* step, int error) const
+{
+    return PortFailure{step, error, m_openPortNumber,
+                       m_openPortNumber ? std::string() : portDisplayName(m_devicePath)};
+}
+
+bool CCommPort::Open(QObject* owner, unsigned portNumber, const std::string& devicePath,
+                     unsigned baudRate, char parity, unsigned dataBits, unsigned stopBits,
+                     std::uint32_t eventMask, unsigned writeBufferSize)
 {
     StopWatcher();
 
@@ -116,7 +136,7 @@ bool CCommPort::OpenPort(QObject* owner, unsigned portNumber, unsigned baudRate,
         m_hPort.close();
         m_open = false;
 
-        m_devicePath = DeviceForPort(portNumber);
+        m_devicePath = devicePath;
         m_portState = LineSettings{baudRate, parity, dataBits, stopBits};
         if (int error = m_hPort.open(m_devicePath)) {
             m_lastOpenError = error;
@@ -131,9 +151,9 @@ bool CCommPort::OpenPort(QObject* owner, unsigned portNumber, unsigned baudRate,
 
         const LineStep line = applyLineSettings(m_hPort.fd(), m_portState);
         if (!line.ok()) {
-            failure = PortFailure{line.step, line.error, portNumber};
+            failure = Failure(line.step, line.error);
         } else if (int error = m_hPort.holdRtsOn()) {
-            failure = PortFailure{"ioctl(TIOCMBIS)", error, portNumber};
+            failure = Failure("ioctl(TIOCMBIS)", error);
         }
         // Unread input is dropped; pending output is not. A serial driver drains or drops
         // its output queue when the previous holder closes the device, so at open the only
@@ -201,6 +221,18 @@ bool CCommPort::DrainOutput(std::chrono::milliseconds limit)
     return m_hPort.waitUntilSent(SerialDevice::Clock::now() + limit);
 }
 
+void CCommPort::AbandonOutput()
+{
+    m_dropOutputAtStop = true;
+    StopWatcher();
+    m_dropOutputAtStop = false;
+    std::lock_guard lock(m_portLock);
+    if (m_hPort.isOpen())
+        m_hPort.purge(TCOFLUSH);
+    m_hPort.close();
+    m_open = false;
+}
+
 void CCommPort::StopWatcher()
 {
     if (!m_watcher.joinable())
@@ -249,6 +281,8 @@ void CCommPort::WatcherProc()
     }
     {
         std::lock_guard lock(m_portLock);
+        if (m_dropOutputAtStop)
+            m_hPort.purge(TCOFLUSH);
         m_hPort.close();
         m_open = false;
     }
@@ -348,7 +382,7 @@ bool CCommPort::Notify(unsigned message, std::uintptr_t wParam)
 
 bool CCommPort::ReportFromWatcher(const char* step, int error)
 {
-    return Deliver(std::make_shared<PortDelivery>(PortFailure{step, error, m_openPortNumber}));
+    return Deliver(std::make_shared<PortDelivery>(Failure(step, error)));
 }
 
 bool CCommPort::Deliver(std::shared_ptr<PortDelivery> delivery)

@@ -21,11 +21,13 @@ class QObject;
 class PortDelivery;
 class CPortRelay;
 
-// The serial port engine: opens COMn with its line settings, runs a watcher thread that
-// writes staged blocks and reads incoming bytes, and notifies an owner object.
+// The serial port engine: opens COMn, or any serial device by its path, with its line
+// settings, runs a watcher thread that writes staged blocks and reads incoming bytes, and
+// notifies an owner object.
 //
 // Devices: COMn is the device named by the environment variable KORVANE_COMn when set,
-// else /dev/ttyS{n-1}.
+// else /dev/ttyS{n-1}. A device opened by its path has no number: its notifications carry
+// 0 where a COM port's carry n.
 //
 // Threading contract
 // ------------------
@@ -42,11 +44,11 @@ class CPortRelay;
 // * Locks: m_portLock guards the device between the two threads and is never held while
 //   a notification or report is waiting to be handled. m_stageLock guards the staging
 //   buffer only for the copy, so StageWrite() from inside a handler never blocks.
-// * Stop handshake: a stop (OpenPort, destruction, QApplication teardown) signals
-//   m_stopEvent, releases a watcher waiting on a notification (that notification is
-//   dropped, or left to finish if its handler already runs), aborts a write in progress,
-//   and joins. Nothing the watcher waits on can wait for the stopper, so the join is
-//   bounded even while the watcher is delivering to the stopping thread.
+// * Stop handshake: a stop (OpenPort, OpenDevice, AbandonOutput, destruction, QApplication
+//   teardown) signals m_stopEvent, releases a watcher waiting on a notification (that
+//   notification is dropped, or left to finish if its handler already runs), aborts a
+//   write in progress, and joins. Nothing the watcher waits on can wait for the stopper,
+//   so the join is bounded even while the watcher is delivering to the stopping thread.
 // * Cross-thread flags are atomics; every descriptor, lock and the thread are RAII.
 class CCommPort {
 public:
@@ -66,7 +68,12 @@ public:
     bool OpenPort(QObject* owner, unsigned portNumber, unsigned baudRate, char parity,
                   unsigned dataBits, unsigned stopBits, std::uint32_t eventMask,
                   unsigned writeBufferSize);
-    // Starts the watcher after an OpenPort() that returned true. Needs a QCoreApplication.
+    // The same for the device at `devicePath` ("/dev/ttyUSB0", a /dev/serial/by-id name).
+    bool OpenDevice(QObject* owner, const std::string& devicePath, unsigned baudRate, char parity,
+                    unsigned dataBits, unsigned stopBits, std::uint32_t eventMask,
+                    unsigned writeBufferSize);
+    // Starts the watcher after an OpenPort() or OpenDevice() that returned true. Needs a
+    // QCoreApplication.
     bool StartWatcher();
     // Copies `length` bytes (at most the staging capacity) for the watcher to write and
     // asks it to. Replaces bytes staged earlier and not yet taken. Never blocks on the port.
@@ -80,6 +87,11 @@ public:
     int LastOpenError() const { return m_lastOpenError; }
     // Waits until the device has sent everything queued in the driver; false on timeout.
     bool DrainOutput(std::chrono::milliseconds limit);
+    // Gives up on output the peer is not taking: stops the watcher, cutting short a write in
+    // progress, and drops what the driver has not sent yet, so closing does not wait for the
+    // peer and the next transfer does not begin with the rest of this one. No port is open
+    // afterwards.
+    void AbandonOutput();
 
     // Where failures go; by default an "Application Error" message box.
     void SetFailureReporter(FailureReporter reporter);
@@ -90,6 +102,11 @@ public:
 
 private:
     enum class Pass { Continue, End };
+
+    bool Open(QObject* owner, unsigned portNumber, const std::string& devicePath,
+              unsigned baudRate, char parity, unsigned dataBits, unsigned stopBits,
+              std::uint32_t eventMask, unsigned writeBufferSize);
+    PortFailure Failure(const char* step, int error) const;
 
     void StopWatcher();
     void WatcherProc();
@@ -110,6 +127,7 @@ private:
     mutable std::mutex m_portLock;
     std::atomic<bool> m_watcherAlive{false};
     std::atomic<bool> m_open{false};  // readable without waiting for a write in progress
+    std::atomic<bool> m_dropOutputAtStop{false};
     EventFd m_stopEvent;
     EventFd m_writeEvent;
     struct Timeouts {

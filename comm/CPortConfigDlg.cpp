@@ -1,9 +1,11 @@
 #include "comm/CPortConfigDlg.h"
 
 #include "comm/DialogUnits.h"
+#include "comm/PortComboBox.h"
 #include "comm/PortSettings.h"
 #include "kit/FrameServices.h"
 #include "kit/PickOnlyComboBox.h"
+#include "kit/WindowFlags.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -13,10 +15,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace {
 
-const char* const kPorts[] = {"COM1", "COM2", "COM3", "COM4"};
 const char* const kBauds[] = {"300", "600", "1200", "2400", "4800", "9600",
                               "14400", "19200", "38400", "57600", "115200"};
 const char* const kDataBits[] = {"5", "6", "7", "8"};
@@ -29,6 +33,21 @@ void fill(QComboBox* combo, const char* const (&items)[N])
     combo->clear();
     for (const char* item : items)
         combo->addItem(QString::fromLatin1(item));
+}
+
+// The width a box needs to show the longest of `items` whole in its field.
+template <std::size_t N>
+int widthFor(QComboBox* combo, const char* const (&items)[N])
+{
+    int text = 0;
+    for (const char* item : items)
+        text = qMax(text, combo->fontMetrics().horizontalAdvance(QString::fromLatin1(item)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = true;
+    option.frame = true;
+    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                            QSize(text, combo->fontMetrics().height()), combo).width();
 }
 
 // The narrow text fields show the start of a long item ("115200"), not its end.
@@ -56,29 +75,45 @@ void syncFrame(QWidget* dialog, void (FrameServices::*sync)())
 
 CPortConfigDlg::CPortConfigDlg(QWidget* parent) : QDialog(parent)
 {
+    kit::setCloseButtonOnly(this);
     setWindowTitle(QStringLiteral("串口设置"));
     const DialogUnits dlu = DialogUnits::setUp(this, 256, 192);
 
-    dlu.place(new QGroupBox(QStringLiteral("基本设置"), this), 0, 17, 14, 96, 106);
+    auto* basic = dlu.place(new QGroupBox(QStringLiteral("基本设置"), this), 0, 17, 14, 96, 106);
     dlu.place(new QGroupBox(QStringLiteral("流控制选择"), this), 0, 147, 14, 79, 69);
-    dlu.place(new QLabel(QStringLiteral("端口号"), this), 0, 25, 28, 25, 8);
-    dlu.place(new QLabel(QStringLiteral("波特率"), this), 0, 25, 47, 25, 8);
-    dlu.place(new QLabel(QStringLiteral("数据位"), this), 0, 25, 66, 25, 8);
-    dlu.place(new QLabel(QStringLiteral("校验"), this), 0, 25, 85, 17, 8);
-    dlu.place(new QLabel(QStringLiteral("停止位"), this), 0, 25, 104, 25, 8);
-
-    auto makeCombo = [&](int id, int y, int listHeight) {
-        auto* combo = new kit::PickOnlyComboBox(this);
-        combo->setObjectName(QString::number(id));
-        combo->setGeometry(dlu.x(63), dlu.y(y), dlu.x(39), combo->sizeHint().height());
-        combo->setMaxVisibleItems(qMax(1, listHeight / 10));
-        return combo;
+    QLabel* labels[] = {
+        dlu.place(new QLabel(QStringLiteral("端口号"), this), 0, 25, 28, 25, 8),
+        dlu.place(new QLabel(QStringLiteral("波特率"), this), 0, 25, 47, 25, 8),
+        dlu.place(new QLabel(QStringLiteral("数据位"), this), 0, 25, 66, 25, 8),
+        dlu.place(new QLabel(QStringLiteral("校验"), this), 0, 25, 85, 17, 8),
+        dlu.place(new QLabel(QStringLiteral("停止位"), this), 0, 25, 104, 25, 8),
     };
-    m_port = makeCombo(IDC_PORT, 25, 64);
-    m_baud = makeCombo(IDC_BAUD, 46, 200);
-    m_dataBits = makeCombo(IDC_DATABITS, 65, 64);
-    m_parity = makeCombo(IDC_PARITY, 83, 64);
-    m_stopBits = makeCombo(IDC_STOPBITS, 101, 64);
+
+    m_port = new PortComboBox(this);
+    m_baud = new kit::PickOnlyComboBox(this);
+    m_dataBits = new kit::PickOnlyComboBox(this);
+    m_parity = new kit::PickOnlyComboBox(this);
+    m_stopBits = new kit::PickOnlyComboBox(this);
+    // The boxes share one width: the drawn 39 units, or more where the dialog's font needs
+    // it to show "115200" or a device's name whole.
+    const int width = std::max({dlu.x(39), m_port->sizeHint().width(), widthFor(m_baud, kBauds),
+                            widthFor(m_parity, kParities)});
+    auto placeCombo = [&](QComboBox* combo, int id, int y, int listHeight) {
+        combo->setObjectName(QString::number(id));
+        combo->setGeometry(dlu.x(63), dlu.y(y), width, combo->sizeHint().height());
+        combo->setMaxVisibleItems(qMax(1, listHeight / 10));
+    };
+    placeCombo(m_port, IDC_PORT, 25, 64);
+    placeCombo(m_baud, IDC_BAUD, 46, 200);
+    placeCombo(m_dataBits, IDC_DATABITS, 65, 64);
+    placeCombo(m_parity, IDC_PARITY, 83, 64);
+    placeCombo(m_stopBits, IDC_STOPBITS, 101, 64);
+    // The group keeps the boxes inside its frame.
+    basic->resize(qMax(basic->width(), m_port->geometry().right() + dlu.x(11) - basic->x()), basic->height());
+
+    QComboBox* boxes[] = {m_port, m_baud, m_dataBits, m_parity, m_stopBits};
+    for (int i = 0; i < 5; ++i)
+        labels[i]->setBuddy(boxes[i]);
 
     m_flow = new QButtonGroup(this);
     m_flow->addButton(static_cast<QRadioButton*>(dlu.place(new QRadioButton(QStringLiteral("无"), this), IDC_FLOW_NONE, 157, 27, 24, 10)), 0);
@@ -115,14 +150,14 @@ void CPortConfigDlg::showEvent(QShowEvent* event)
 
 void CPortConfigDlg::FillLists()
 {
-    fill(m_port, kPorts);
+    m_port->refresh();
     fill(m_parity, kParities);
     fill(m_dataBits, kDataBits);
     fill(m_baud, kBauds);
     fill(m_stopBits, kStopBits);
 
     const PortSettings& s = g_portSettings;
-    preselect(m_port, s.m_portText);
+    m_port->selectText(s.m_portText);
     preselect(m_baud, s.m_baudText);
     preselect(m_dataBits, s.m_dataBitsText);
     preselect(m_parity, s.m_parityText);
@@ -132,8 +167,7 @@ void CPortConfigDlg::FillLists()
 void CPortConfigDlg::OnPortPicked(int index)
 {
     showStart(m_port);
-    g_portSettings.m_portText = m_port->itemText(index);
-    g_portSettings.m_portNumber = index + 1;
+    m_port->choose(index, g_portSettings);
     ApplyPortSettings(this, true);
     syncFrame(this, &FrameServices::syncPortCombo);
 }

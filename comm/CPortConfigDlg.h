@@ -5,6 +5,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class PortComboBox;
 
 // The port settings dialog: every pick applies at once.
 class CPortConfigDlg : public QDialog {
@@ -48,7 +49,7 @@ private:
     void OnParityPicked(int index);
     void OnStopBitsPicked(int index);
 
-    QComboBox* m_port = nullptr;
+    PortComboBox* m_port = nullptr;
     QComboBox* m_baud = nullptr;
     QComboBox* m_dataBits = nullptr;
     QComboBox* m_parity = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/SendPlan.h"
+#include "comm/TransferProgress.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -9,7 +10,9 @@
 #include <functional>
 
 class QButtonGroup;
+class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -22,6 +25,14 @@ class QTimer;
 // block has gone into the port with no write failed; a failed write or a port that goes
 // away ends the transfer with "发送失败!". Either way timer 3 brings the dialog back to
 // idle after 3 s and reopens the port with the usual 512-byte buffer.
+//
+// While a transfer runs, a bar shows the bytes the port has taken and the percentage, block
+// by block, with the time left at the line rate beside it (hidden when the port takes data
+// faster than the line could carry it, as a pseudo-terminal does). When nothing has moved
+// for a while the dialog says the other side is not taking data, and goes on waiting.
+// "停止" ends the transfer after the block in flight, so the other side gets whole blocks
+// only, and the dialog is idle at once with the port open. Pressed while nothing moves, it
+// gives up on the block in flight and on what the driver still holds.
 class CSendDataDlg : public QDialog {
     Q_OBJECT
 public:
@@ -34,7 +45,7 @@ public:
         IDC_MODE_ASCII = 1026,
         IDC_MODE_HEX = 1027,
     };
-    enum class State { Idle, Sending, Finished, Failed };
+    enum class State { Idle, Sending, Stopping, Finished, Failed };
     static constexpr int kEndTimerId = 3;
     static constexpr int kEndTimerMs = 3000;
 
@@ -49,9 +60,19 @@ public:
     // or an empty string for "cancelled".
     using FilePicker = std::function<QString(QWidget* parent)>;
     static void SetFilePicker(FilePicker picker);
+    // How long without progress before the dialog says the other side takes nothing (tests).
+    static void SetStallAfter(std::chrono::milliseconds after);
 
     void OnSend();
     void OnChooseFile();
+    void OnStop();
+
+    QProgressBar* progressBar() const { return m_progressBar; }
+    QLabel* timeLeftLabel() const { return m_timeLeft; }
+    QLabel* noticeLabel() const { return m_notice; }
+    QPushButton* stopButton() const { return m_stop; }
+    // Bytes the port has taken in the transfer under way or just ended.
+    std::size_t bytesSent() const { return m_bytesSent; }
 
 protected:
     bool event(QEvent* event) override;
@@ -67,6 +88,10 @@ private:
     void OnEndTimer();
     void SendNextBlock();
     void EndTransfer(State state, const QString& text);
+    void EndStopped();
+    void AbandonTransfer();
+    void OnTick();
+    void ShowProgress();
     bool OpenPortWithBuffer(unsigned writeBufferSize);
 
     QString m_sourcePath;
@@ -74,6 +99,9 @@ private:
     QByteArray m_fileData;
     SendPlan m_plan;  // m_fileLength, m_blockCount, m_tailOffset, m_tailLength, m_nextBlock
     State m_state = State::Idle;
+    std::size_t m_stagedLength = 0;
+    std::size_t m_bytesSent = 0;
+    TransferProgress m_progress;
 
     QPushButton* m_send = nullptr;
     QRadioButton* m_sendCurrent = nullptr;
@@ -83,4 +111,9 @@ private:
     QRadioButton* m_modeAscii = nullptr;
     QRadioButton* m_modeHex = nullptr;
     QTimer* m_endTimer = nullptr;
+    QPushButton* m_stop = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_timeLeft = nullptr;
+    QLabel* m_notice = nullptr;
+    QTimer* m_tick = nullptr;  // refreshes the time left and watches for a stall
 };

@@ -14,5 +14,6 @@ QString PortFailure::message() const
 {
     // Composed with arg() rather than a fixed buffer so long system texts are never cut.
     return QStringLiteral("WARNING:  %1 Failed with the following error: \n%2\nPort: %3\n")
-        .arg(QString::fromStdString(step), errorText(), QString::number(portNumber));
+        .arg(QString::fromStdString(step), errorText(),
+             portName.empty() ? QString::number(portNumber) : QString::fromStdString(portName));
 }

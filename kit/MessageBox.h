@@ -26,6 +26,9 @@ QMessageBox::StandardButton messageBox(QWidget* owner, const QString& text,
                                        QMessageBox::Icon icon = QMessageBox::NoIcon,
                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
+// The width a box needs for `title` to show whole in a window manager's title bar.
+int titleRoom(const QString& title);
+
 // While set, boxes are not shown: the interceptor gets each one and answers for the user.
 using MessageInterceptor = std::function<QMessageBox::StandardButton(const MessageRecord&)>;
 void setMessageInterceptor(MessageInterceptor interceptor);

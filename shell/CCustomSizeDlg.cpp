@@ -1,7 +1,7 @@
 #include "shell/CCustomSizeDlg.h"
 
 #include "core/GlyphWorkspace.h"
-#include "kit/DialogFlags.h"
+#include "kit/WindowFlags.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -16,7 +16,7 @@ const QSize kCommonSizes[] = {{8, 16}, {12, 12}, {16, 12}, {24, 12}, {5, 7}, {6,
 CCustomSizeDlg::CCustomSizeDlg(unsigned width, unsigned height, QWidget* parent)
     : QDialog(parent)
 {
-    kit::giveCloseButtonOnly(this);
+    kit::setCloseButtonOnly(this);
     setWindowTitle(QStringLiteral("自定义点阵大小"));
     auto* form = new QFormLayout(this);
 

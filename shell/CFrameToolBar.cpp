@@ -33,9 +33,7 @@ const QStringList& CFrameToolBar::sizeTexts()
 
 const QStringList& CFrameToolBar::portTexts()
 {
-    static const QStringList texts = {QStringLiteral("COM1"), QStringLiteral("COM2"),
-                                      QStringLiteral("COM3"), QStringLiteral("COM4")};
-    return texts;
+    return PortComboBox::comTexts();
 }
 
 const QStringList& CFrameToolBar::baudTexts()
@@ -85,7 +83,10 @@ CFrameToolBar::CFrameToolBar(kit::CommandRouter& router, QWidget* parent)
             m_sizeCombo = makeCombo(b.id, 90, QStringList(sizeTexts()) << customSizeText(), 8, QStringLiteral("点阵大小"));
             continue;
         case commands::kPortComboPlace:
-            m_portCombo = makeCombo(b.id, 65, portTexts(), 0, QStringLiteral("串口"));
+            // COM1 to COM4 come with the box; the devices found follow them when it drops down.
+            m_portCombo = new PortComboBox(this);
+            makeCombo(b.id, 65, {}, 0, QStringLiteral("串口"), m_portCombo);
+            m_portCombo->setMaxVisibleItems(12);
             continue;
         case commands::kBaudComboPlace:
             m_baudCombo = makeCombo(b.id, 60, baudTexts(), 5, QStringLiteral("波特率"));
@@ -111,10 +112,11 @@ CFrameToolBar::CFrameToolBar(kit::CommandRouter& router, QWidget* parent)
 }
 
 kit::PickOnlyComboBox* CFrameToolBar::makeCombo(int id, int width, const QStringList& items, int selected,
-                                                const QString& name)
+                                                const QString& name, kit::PickOnlyComboBox* combo)
 {
     // Typing into the field never adds an item or chooses one: only the list does.
-    auto* combo = new kit::PickOnlyComboBox(this);
+    if (!combo)
+        combo = new kit::PickOnlyComboBox(this);
     combo->setObjectName(QStringLiteral("combo%1").arg(id));
     // The boxes have no label beside them, but a screen reader needs their names. On Linux
     // it takes a box's name from the label whose buddy the box is (the box's own name is

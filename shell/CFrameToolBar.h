@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/PortComboBox.h"
 #include "kit/PickOnlyComboBox.h"
 
 #include <QStringList>
@@ -28,7 +29,7 @@ public:
     static QIcon buttonImage(int index);
 
     kit::PickOnlyComboBox* m_sizeCombo = nullptr;
-    kit::PickOnlyComboBox* m_portCombo = nullptr;
+    PortComboBox* m_portCombo = nullptr;
     kit::PickOnlyComboBox* m_baudCombo = nullptr;
 
 protected:
@@ -36,5 +37,5 @@ protected:
 
 private:
     kit::PickOnlyComboBox* makeCombo(int id, int width, const QStringList& items, int selected,
-                                     const QString& name);
+                                     const QString& name, kit::PickOnlyComboBox* combo = nullptr);
 };

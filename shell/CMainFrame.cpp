@@ -401,8 +401,7 @@ void CMainFrame::OnOutputFormat()
 
 void CMainFrame::OnPortSelected(int index)
 {
-    g_portSettings.m_portText = m_portCombo->itemText(index);
-    g_portSettings.m_portNumber = index + 1;
+    m_wndToolBar->m_portCombo->choose(index, g_portSettings);
     ApplyPortSettings(this, true);
 }
 
@@ -428,6 +427,8 @@ void selectExact(QComboBox* combo, const QString& text)
 
 void CMainFrame::SyncPortCombo()
 {
+    // The dialog may have picked a device this box has not listed yet.
+    m_wndToolBar->m_portCombo->refresh();
     selectExact(m_portCombo, g_portSettings.m_portText);
 }
 

@@ -1,6 +1,6 @@
 #include "shell/COutputFormatDlg.h"
 
-#include "kit/DialogFlags.h"
+#include "kit/WindowFlags.h"
 #include "kit/MessageBox.h"
 
 #include <QCheckBox>
@@ -15,7 +15,7 @@
 COutputFormatDlg::COutputFormatDlg(const TextOptions& options, QWidget* parent)
     : QDialog(parent)
 {
-    kit::giveCloseButtonOnly(this);
+    kit::setCloseButtonOnly(this);
     setWindowTitle(QStringLiteral("输出格式"));
     auto* form = new QFormLayout(this);
 

@@ -271,6 +271,39 @@ TEST(CommPort, MissingPortLeavesNoPortOpen)
     EXPECT_FALSE(port.StartWatcher());
 }
 
+// A device named by its path (as a by-id name is, through a link) is opened like COMn,
+// holds the same way, and carries no port number.
+TEST(CommPort, DeviceOpenedByItsPathOrALinkToIt)
+{
+    PtyPair pty(13);
+    ::unsetenv("KORVANE_COM13");
+    const std::string link = "/tmp/korvane-by-id-" + std::to_string(::getpid());
+    ASSERT_EQ(::symlink(pty.path().c_str(), link.c_str()), 0);
+    PeerReader reader(pty.master());
+    CCommPort port;
+    const auto data = patternBytes(3000);
+    BlockSend send(port, data);
+    ASSERT_TRUE(port.OpenDevice(&send, link, 9600, 'N', 8, 1, kStandardPortEvents, 1024));
+    EXPECT_EQ(port.DevicePath(), link);
+    EXPECT_EQ(port.PortNumber(), 0u);
+    EXPECT_TRUE(probeExclusive(pty.slave()));
+    CCommPort other;
+    EXPECT_FALSE(other.OpenDevice(nullptr, pty.path(), 9600, 'N', 8, 1, kStandardPortEvents, 512));
+    EXPECT_EQ(other.LastOpenError(), EBUSY);
+
+    ASSERT_TRUE(port.StartWatcher());
+    send.start();
+    ASSERT_TRUE(pumpUntil([&] { return send.done(); }));
+    EXPECT_TRUE(send.ok());
+    ASSERT_TRUE(reader.waitFor(data.size()));
+    EXPECT_EQ(reader.bytes(), data);
+
+    EXPECT_FALSE(port.OpenDevice(nullptr, "/dev/korvane-no-such-port", 9600, 'N', 8, 1, kStandardPortEvents, 512));
+    EXPECT_EQ(port.LastOpenError(), ENOENT);
+    EXPECT_FALSE(port.IsOpen());
+    ::unlink(link.c_str());
+}
+
 TEST(CommPort, DeviceMapping)
 {
     ::unsetenv("KORVANE_COM3");

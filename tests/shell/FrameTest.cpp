@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "comm/CCommPort.h"
+#include "comm/PortComboBox.h"
 #include "comm/PortSettings.h"
 #include "core/GlyphWorkspace.h"
 #include "kit/CaptionStrip.h"
@@ -14,10 +16,14 @@
 #include "views/CPreviewPane.h"
 #include "views/CTestView.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
+
+#include <pty.h>
+#include <unistd.h>
 
 namespace {
 // Counts the paint events a widget receives.
@@ -51,6 +57,7 @@ class FrameTest : public QObject {
     CMainFrame* frame = nullptr;
 
     QTemporaryDir noDevices;
+    std::vector<PortInfo> devices;  // the serial devices this "machine" has
 
 private slots:
     void initTestCase()
@@ -58,6 +65,11 @@ private slots:
         // Every COMn names a device that does not exist, whatever this machine has.
         for (int n = 1; n <= 4; ++n)
             qputenv(qPrintable(QString("KORVANE_COM%1").arg(n)), QFile::encodeName(noDevices.filePath(QString("no-port-%1").arg(n))));
+        PortComboBox::SetLister([this] { return devices; });
+    }
+    void cleanupTestCase()
+    {
+        PortComboBox::SetLister({});
     }
 
     void init()
@@ -68,6 +80,7 @@ private slots:
     }
     void cleanup()
     {
+        devices.clear();
         program.reset();
         theWorkspace() = GlyphWorkspace();
     }
@@ -299,6 +312,47 @@ private slots:
                          qPrintable(field->text()));
             }
         }
+        g_portSettings = saved;
+    }
+
+    // A device found on the machine is listed in the tool bar's box when it drops down,
+    // shown there by its name, and opened like a COM port; the status names it.
+    void portBoxOffersTheDevicesFound()
+    {
+        const PortSettings saved = g_portSettings;
+        int master = -1, slave = -1;
+        char name[128] = {};
+        QCOMPARE(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+        PortInfo pty;
+        pty.device = name;
+        pty.description = "USB-SERIAL CH340";
+        devices = {pty};
+        const QString shown = QString::fromStdString(portDisplayName(name));
+
+        PortComboBox* box = frame->toolBar()->m_portCombo;
+        const int width = box->width();
+        QCOMPARE(box->count(), 4);
+        box->showPopup();
+        QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), 5000);
+        QCOMPARE(box->count(), 5);
+        QCOMPARE(box->model()->index(4, 0).data().toString(), shown + " (USB-SERIAL CH340)");
+        box->hidePopup();
+        QCOMPARE(box->itemText(4), shown);  // the list's longer line is not the item's text
+        box->setCurrentIndex(4);
+        emit box->activated(4);
+        QCOMPARE(frame->statusPanes()->paneText(1), "STATUS:" + shown + " OPEN,9600,N,8,1");
+        QCOMPARE(theCommPort().DevicePath(), std::string(name));
+        QCOMPARE(box->currentText(), shown);
+        QCOMPARE(box->width(), width);
+        QVERIFY(program->messages.isEmpty());
+
+        // Back to a COM port: the COM texts and numbers are as before.
+        choose(box, "COM2");
+        QCOMPARE(g_portSettings.m_portNumber, 2);
+        QVERIFY(g_portSettings.m_devicePath.isEmpty());
+        QCOMPARE(frame->statusPanes()->paneText(1), QString("STATUS:COM2 CLOSED,9600,N,8,1"));
+        ::close(slave);
+        ::close(master);
         g_portSettings = saved;
     }
 

@@ -2,12 +2,14 @@
 
 #include "comm/CCommPort.h"
 #include "comm/CPortConfigDlg.h"
+#include "comm/PortComboBox.h"
 #include "comm/PortSettings.h"
 #include "kit/FrameServices.h"
 #include "kit/MessageBox.h"
 
 #include <QComboBox>
 #include <QAbstractItemView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,10 +53,30 @@ class PortConfigDlgTest : public QObject {
 
     FakeFrame m_frame;
     QList<kit::MessageRecord> m_boxes;
+    std::vector<PortInfo> m_devices;  // what the port box finds on this "machine"
+
+    static PortInfo device(const std::string& path, const std::string& description, unsigned com = 0)
+    {
+        PortInfo info;
+        info.device = path;
+        info.name = portDisplayName(path);
+        info.description = description;
+        info.comNumber = com;
+        return info;
+    }
 
 private slots:
+    void initTestCase()
+    {
+        PortComboBox::SetLister([this] { return m_devices; });
+    }
+    void cleanupTestCase()
+    {
+        PortComboBox::SetLister({});
+    }
     void init()
     {
+        m_devices.clear();
         g_portSettings = PortSettings();
         FrameServices::setMain(&m_frame);
         m_frame = FakeFrame();
@@ -179,6 +201,92 @@ private slots:
         QCOMPARE(m_frame.status, QStringList({"STATUS:COM3 OPEN,9600,N,8,1"}));
         QCOMPARE(g_portSettings.m_portNumber, 3);
         dlg.reject();
+    }
+
+    // A device that is no COM port is listed after COM1 to COM4 with its description, is
+    // shown in the box by its name, and opens like a COM port; one that is COMn is not
+    // listed twice.
+    void devicesFoundFollowTheComPorts()
+    {
+        DialogPty pty(9);
+        const std::string path = qgetenv("KORVANE_COM9").toStdString();
+        qunsetenv("KORVANE_COM9");
+        const QString name = QString::fromStdString(portDisplayName(path));
+        m_devices = {device("/dev/ttyS1", "serial", 2), device(path, "USB-SERIAL CH340"),
+                     device("/dev/ttyS5", "serial8250", 6)};
+        CPortConfigDlg dlg;
+        dlg.open();
+        QComboBox* port = dlg.combo(1001);
+        QCOMPARE(items(port), QStringList({"COM1", "COM2", "COM3", "COM4", name, "ttyS5"}));
+        QCOMPARE(port->model()->index(4, 0).data().toString(), name + " (USB-SERIAL CH340)");
+        QCOMPARE(port->model()->index(5, 0).data().toString(), QStringLiteral("ttyS5 (serial8250)"));
+
+        port->setCurrentIndex(4);
+        emit port->activated(4);
+        QCOMPARE(m_frame.status, QStringList({"STATUS:" + name + " OPEN,9600,N,8,1"}));
+        QCOMPARE(g_portSettings.m_portText, name);
+        QCOMPARE(g_portSettings.m_portNumber, 0);
+        QCOMPARE(g_portSettings.m_devicePath, QString::fromStdString(path));
+        QCOMPARE(theCommPort().DevicePath(), path);
+        QCOMPARE(port->currentText(), name);
+        QCOMPARE(m_frame.portSyncs, 1);
+        QVERIFY(m_boxes.isEmpty());
+        dlg.reject();
+
+        // Shown again, the device is still the choice.
+        dlg.open();
+        QCOMPARE(port->currentText(), name);
+
+        // The list is read again when it drops down: a device unplugged meanwhile is gone,
+        // and the list is wide enough for its longest line while the box keeps its width.
+        m_devices.erase(m_devices.begin() + 1);
+        m_devices.push_back(device("/dev/ttyUSB3", "FT232R USB UART"));
+        const int boxWidth = port->width();
+        port->showPopup();
+        QTRY_VERIFY_WITH_TIMEOUT(port->view()->isVisible(), 5000);
+        QCOMPARE(items(port), QStringList({"COM1", "COM2", "COM3", "COM4", "ttyS5", "ttyUSB3"}));
+        QCOMPARE(port->currentIndex(), -1);
+        QVERIFY(port->view()->width() >= port->fontMetrics().horizontalAdvance("ttyUSB3 (FT232R USB UART)"));
+        QCOMPARE(port->width(), boxWidth);
+        port->hidePopup();
+        dlg.reject();
+    }
+
+    void boxesShowTheirChoicesWhole()
+    {
+        m_devices = {device("/dev/ttyUSB10", "USB-SERIAL CH340")};
+        CPortConfigDlg dlg;
+        dlg.open();
+        for (int id : {1001, 1004, 1007, 1009, 1011}) {
+            QComboBox* combo = dlg.combo(id);
+            for (int i = 0; i < combo->count(); ++i) {
+                combo->setCurrentIndex(i);
+                combo->lineEdit()->setCursorPosition(0);
+                // A frameless field keeps 2 pixels free on either side of its text.
+                QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->currentText()) <= combo->lineEdit()->width() - 4,
+                         qPrintable(combo->currentText()));
+            }
+        }
+        dlg.reject();
+    }
+
+    void labelsNameTheirBoxesAndOnlyCloseIsOffered()
+    {
+        CPortConfigDlg dlg;
+        const std::pair<const char*, int> buddies[] = {
+            {"端口号", 1001}, {"波特率", 1004}, {"数据位", 1007}, {"校验", 1009}, {"停止位", 1011},
+        };
+        for (const auto& [text, id] : buddies) {
+            QLabel* label = nullptr;
+            for (QLabel* l : dlg.findChildren<QLabel*>())
+                label = l->text() == QString::fromUtf8(text) ? l : label;
+            QVERIFY2(label, text);
+            QCOMPARE(label->buddy(), dlg.combo(id));
+        }
+        const Qt::WindowFlags flags = dlg.windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint) && !flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
     }
 
     void okReadsTheChoices()
