@@ -4,8 +4,8 @@
 
 namespace cli {
 
-CliParser::CliParser(std::string command, const char* usage)
-    : m_command(std::move(command)), m_usage(usage)
+CliParser::CliParser(std::string command, std::string usage)
+    : m_command(std::move(command)), m_usage(std::move(usage))
 {
     // "-colour" is one unknown option, not six unknown letters.
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -62,7 +62,7 @@ void CliParser::complain(const std::string& message, bool withUsage) const
 {
     std::fprintf(stderr, "korvane-cli %s: %s\n", m_command.c_str(), message.c_str());
     if (withUsage)
-        std::fputs(m_usage, stderr);
+        std::fputs(m_usage.c_str(), stderr);
 }
 
 } // namespace cli

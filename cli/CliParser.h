@@ -16,7 +16,7 @@ class CliParser {
 public:
     // `command`: the subcommand's name, for messages ("korvane-cli generate: ...").
     // `usage`: its usage text, printed by --help and after a usage error.
-    CliParser(std::string command, const char* usage);
+    CliParser(std::string command, std::string usage);
 
     // A flag (no value) or an option taking a value.
     void flag(const QString& name);
@@ -33,11 +33,11 @@ public:
 
     // "korvane-cli COMMAND: MESSAGE" on standard error; with `withUsage` the usage follows.
     void complain(const std::string& message, bool withUsage = false) const;
-    void printUsage(std::FILE* to) const { std::fputs(m_usage, to); }
+    void printUsage(std::FILE* to) const { std::fputs(m_usage.c_str(), to); }
 
 private:
     std::string m_command;
-    const char* m_usage;
+    std::string m_usage;
     QCommandLineParser m_parser;
     QStringList m_arguments;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The subcommands of korvane-cli. argv[0] is the subcommand's name; each returns its exit
 // status (cli/CliExit.h). Commands that draw text need a QApplication (offscreen).
 namespace cli {
@@ -8,7 +10,7 @@ int runGenerate(int argc, char** argv);
 int runSend(int argc, char** argv);
 
 // The usage texts, for `korvane-cli help COMMAND`.
-extern const char* const kGenerateUsage;
-extern const char* const kSendUsage;
+std::string generateUsage();
+std::string sendUsage();
 
 } // namespace cli

@@ -1,6 +1,7 @@
 #include "cli/CliExit.h"
 #include "cli/CliParser.h"
 #include "cli/Commands.h"
+#include "cli/LayoutOptions.h"
 
 #include "core/ByteText.h"
 #include "core/Gbk.h"
@@ -25,21 +26,25 @@
 
 namespace cli {
 
-const char* const kGenerateUsage =
+std::string generateUsage()
+{
+    static const char* const usage =
     "usage: korvane-cli generate [options] TEXT\n"
     "  --text-file FILE   take the text from a UTF-8 file instead of TEXT ('-': standard input)\n"
     "  --font FAMILY      font family (default: the pane's default font)\n"
     "  --font-px N        the font's pixel size\n"
-    "  --dots N           one of 8 16 24 32 40 48 56 64 128 256 (default 128)\n"
-    "  --scan h|v         horizontal (default) or vertical\n"
-    "  --reverse          reversed bit order\n"
-    "  --format a51|c51   default a51\n"
+    "  --char-cells       every character its own cell (a letter too), not two bytes a cell\n"
     "  --batch            batch export as well: DotA.ASM or DotC.C, and DotT.TXT\n"
     "  --dir DIR          write the files into DIR (default: the current directory)\n"
+    "%s"
     "\n"
     "Writes dot.bin and abc1.txt and prints the data text of the first character.\n"
     "Exit status: 0 success, 2 bad options or an unreadable text file, 3 text outside\n"
     "GBK or invalid UTF-8, 4 a file that cannot be written.\n";
+    std::string text = usage;
+    text.replace(text.find("%s"), 2, kLayoutUsage);
+    return text;
+}
 
 namespace {
 
@@ -48,10 +53,6 @@ struct Options {
     std::optional<std::string> textFile;
     std::optional<std::string> family;
     std::optional<int> pixelSize;
-    unsigned dots = 128;
-    ScanMode scan = ScanMode::Horizontal;
-    bool reverse = false;
-    DataFormat format = DataFormat::A51;
     bool batch = false;
     std::filesystem::path dir;
 };
@@ -84,31 +85,11 @@ std::string readOptions(const CliParser& p, Options& o)
             return "--font-px wants a pixel size from 1 to 1024, not '" + value + "'";
         o.pixelSize = px;
     }
-    if (p.isSet("dots")) {
-        const std::string value = p.value("dots");
-        const std::optional<int> n = parseInt(value);
-        if (!n || !GlyphWorkspace::isValidDotSize(unsigned(*n)))
-            return "--dots wants one of 8 16 24 32 40 48 56 64 128 256, not '" + value + "'";
-        o.dots = unsigned(*n);
-    }
-    if (p.isSet("scan")) {
-        const std::string value = p.value("scan");
-        if (value != "h" && value != "v")
-            return "--scan wants h or v, not '" + value + "'";
-        o.scan = value == "h" ? ScanMode::Horizontal : ScanMode::Vertical;
-    }
-    if (p.isSet("format")) {
-        const std::string value = p.value("format");
-        if (value != "a51" && value != "c51")
-            return "--format wants a51 or c51, not '" + value + "'";
-        o.format = value == "a51" ? DataFormat::A51 : DataFormat::C51;
-    }
     if (p.isSet("dir")) {
         if (p.value("dir").empty())
             return "--dir wants a directory";
         o.dir = p.value("dir");
     }
-    o.reverse = p.isSet("reverse");
     o.batch = p.isSet("batch");
     if (o.text && o.textFile)
         return "give either TEXT or --text-file, not both";
@@ -142,11 +123,12 @@ QSize displaySizeFor(const QString& text, const std::string& gbkText, const QFon
 
 int runGenerate(int argc, char** argv)
 {
-    CliParser p("generate", kGenerateUsage);
-    for (const char* name : {"text-file", "font", "font-px", "dots", "scan", "format", "dir"})
+    CliParser p("generate", generateUsage());
+    for (const char* name : {"text-file", "font", "font-px", "dir"})
         p.option(QString::fromLatin1(name));
-    p.flag(QStringLiteral("reverse"));
     p.flag(QStringLiteral("batch"));
+    p.flag(QStringLiteral("char-cells"));
+    addLayoutOptions(p);
     if (const std::string error = p.parse(argc, argv); !error.empty()) {
         p.complain(error, true);
         return ExitUsage;
@@ -156,10 +138,15 @@ int runGenerate(int argc, char** argv)
         return ExitOk;
     }
     Options o;
-    if (const std::string error = readOptions(p, o); !error.empty()) {
+    GlyphWorkspace& ws = theWorkspace();
+    std::string error = readOptions(p, o);
+    if (error.empty())
+        error = applyLayoutOptions(p, ws);
+    if (!error.empty()) {
         p.complain(error, true);
         return ExitUsage;
     }
+    ws.m_charCells = p.isSet("char-cells");
 
     std::string utf8 = o.text.value_or(std::string());
     if (o.textFile) {
@@ -184,13 +171,6 @@ int runGenerate(int argc, char** argv)
     }
     const QString text = QString::fromStdString(gbk::toUtf8(encoded.bytes));
 
-    GlyphWorkspace& ws = theWorkspace();
-    ws.setDotSize(o.dots);
-    if (ws.m_scanMode != o.scan)
-        ws.flipScanMode();
-    if (ws.m_dataFormat != o.format)
-        ws.flipDataFormat();
-    ws.m_reverseBits = o.reverse;
     ws.m_textEmpty = false;
 
     CPreviewPane pane;
@@ -207,7 +187,7 @@ int runGenerate(int argc, char** argv)
         pane.SetPaneFont(font);
     }
     pane.SetTextByProgram(text);
-    pane.resize(displaySizeFor(text, encoded.bytes, pane.font(), o.dots));
+    pane.resize(displaySizeFor(text, encoded.bytes, pane.font(), std::max(ws.m_dotWidth, ws.m_dotHeight)));
     pane.show();
 
     std::string writeError;

@@ -19,13 +19,16 @@
 
 namespace cli {
 
-const char* const kSendUsage =
+std::string sendUsage()
+{
+    return
     "usage: korvane-cli send FILE [--com N] [--baud B] [--parity N|E|O] [--data 5-8] [--stop 1|2]\n"
     "\n"
     "Sends the bytes of FILE unchanged over serial port COMn in blocks of 1024 bytes.\n"
     "Defaults: --com 1 --baud 9600 --parity N --data 8 --stop 1.\n"
     "COMn is the device named by the environment variable KORVANE_COMn, else /dev/ttyS{n-1}.\n"
     "Exit status: 0 when every byte was written, 1 on failure, 2 on bad usage.\n";
+}
 
 namespace {
 
@@ -118,7 +121,7 @@ std::string openFailure(const Options& o, int error)
 
 int runSend(int argc, char** argv)
 {
-    CliParser p("send", kSendUsage);
+    CliParser p("send", sendUsage());
     for (const char* name : {"com", "baud", "parity", "data", "stop"})
         p.option(QString::fromLatin1(name));
     if (const std::string error = p.parse(argc, argv); !error.empty()) {

@@ -25,13 +25,13 @@ const char kUsage[] =
 struct Command {
     std::string_view name;
     int (*run)(int, char**);
-    const char* const* usage;
+    std::string (*usage)();
     bool drawsText; // needs a QApplication with fonts, not only an event loop
 };
 
 const Command kCommands[] = {
-    {"generate", cli::runGenerate, &cli::kGenerateUsage, true},
-    {"send", cli::runSend, &cli::kSendUsage, false},
+    {"generate", cli::runGenerate, cli::generateUsage, true},
+    {"send", cli::runSend, cli::sendUsage, false},
 };
 
 const Command* find(std::string_view name)
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
         const Command* c = find(argv[2]);
         if (!c)
             return unknownCommand(argv[2]);
-        std::fputs(*c->usage, stdout);
+        std::fputs(c->usage().c_str(), stdout);
         return cli::ExitOk;
     }
     const Command* command = find(first);

@@ -21,6 +21,7 @@ private slots:
     void init();
     void writesFilesAndPrintsCharacterZero();
     void batchAndTextFile();
+    void pageOrderInvertedBinaryDeclared();
     void longLinesDoNotWrap();
     void badOptionsExitTwoWithUsage_data();
     void badOptionsExitTwoWithUsage();
@@ -114,6 +115,31 @@ void CliGenerateTest::batchAndTextFile()
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("dot.bin"))));
 }
 
+void CliGenerateTest::pageOrderInvertedBinaryDeclared()
+{
+    // unifont 4E2D in pages of 8 rows, a byte per column, worked out from unifont.hex's rows
+    // 0100 x4, 3FF8, 2108 x5, 3FF8, 2108, 0100 x4.
+    Run r = run({"--font", "Unifont", "--font-px", "16", "--dots", "16x16", "--scan", "page", "--format", "c51",
+                 "--per-line", "16", QStringLiteral("中")});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral(";你输入的字为:   宽×高=16×16\n"
+                                   "0x00, 0x00, 0x0F, 0x08, 0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08, 0x0F, 0x00, 0x00, 0x00, \n"
+                                   "0x00, 0x00, 0xF0, 0x20, 0x20, 0x20, 0x20, 0xFF, 0x20, 0x20, 0x20, 0x20, 0xF0, 0x00, 0x00, 0x00, \n"));
+
+    // The same glyph inverted, in binary; with a declaration in the batch file.
+    r = run({"--font", "Unifont", "--font-px", "16", "--dots", "16", "--scan", "page", "--invert", "--radix", "bin",
+             "--per-line", "4", "--array", "glyphs", "--qualifier", "__code", "--format", "c51", "--batch",
+             QStringLiteral("中")});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains(QStringLiteral("\n0b11111111, 0b11111111, 0b11110000, 0b11110111, \n")));
+    QFile c(m_dir.filePath(QStringLiteral("DotC.C")));
+    QVERIFY(c.open(QIODevice::ReadOnly));
+    const QByteArray text = c.readAll();
+    QVERIFY(text.startsWith("unsigned char __code glyphs[] = {\r\n/* "));
+    QVERIFY(text.endsWith("0b00001111, 0b11111111, 0b11111111, 0b11111111, \r\n\r\n\r\n};\r\n"));
+}
+
 void CliGenerateTest::longLinesDoNotWrap()
 {
     // 120 characters a line: far wider than any default window, so a pane that wrapped
@@ -136,8 +162,13 @@ void CliGenerateTest::badOptionsExitTwoWithUsage_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("no text") << QStringList{"--dots", "16"} << "no TEXT given";
     QTest::newRow("empty text") << QStringList{""} << "the text is empty";
-    QTest::newRow("dot size") << QStringList{"--dots", "12", "x"} << "--dots wants one of";
-    QTest::newRow("scan") << QStringList{"--scan", "d", "x"} << "--scan wants h or v";
+    QTest::newRow("dot size") << QStringList{"--dots", "0", "x"} << "--dots wants N or WxH with sides from 1 to 256, not '0'";
+    QTest::newRow("dot width") << QStringList{"--dots=257x8", "x"} << "--dots wants N or WxH";
+    QTest::newRow("dot height") << QStringList{"--dots=8x", "x"} << "--dots wants N or WxH";
+    QTest::newRow("scan") << QStringList{"--scan", "d", "x"} << "--scan wants h, v, page or band, not 'd'";
+    QTest::newRow("radix") << QStringList{"--radix", "oct", "x"} << "--radix wants hex, dec or bin";
+    QTest::newRow("per line") << QStringList{"--per-line", "65", "x"} << "--per-line wants 1 to 64";
+    QTest::newRow("array") << QStringList{"--array", "2dots", "x"} << "--array wants a C identifier";
     QTest::newRow("format") << QStringList{"--format", "asm", "x"} << "--format wants a51 or c51";
     QTest::newRow("pixel size") << QStringList{"--font-px", "0", "x"} << "--font-px wants";
     QTest::newRow("font") << QStringList{"--font", "No Such Family 42", "x"} << "unknown font family";
