@@ -8,9 +8,11 @@ namespace cli {
 
 int runGenerate(int argc, char** argv);
 int runSend(int argc, char** argv);
+int runPorts(int argc, char** argv);
 
 // The usage texts, for `korvane-cli help COMMAND`.
 std::string generateUsage();
 std::string sendUsage();
+std::string portsUsage();
 
 } // namespace cli

@@ -4,6 +4,7 @@
 
 #include "comm/BlockSender.h"
 #include "comm/CCommPort.h"
+#include "comm/PortDiscovery.h"
 #include "comm/SendPlan.h"
 #include "comm/SerialLine.h"
 #include "core/ReadFile.h"
@@ -22,9 +23,11 @@ namespace cli {
 std::string sendUsage()
 {
     return
-    "usage: korvane-cli send FILE [--com N] [--baud B] [--parity N|E|O] [--data 5-8] [--stop 1|2]\n"
+    "usage: korvane-cli send FILE [--com N | --port DEVICE] [--baud B] [--parity N|E|O] [--data 5-8] [--stop 1|2]\n"
     "\n"
-    "Sends the bytes of FILE unchanged over serial port COMn in blocks of 1024 bytes.\n"
+    "Sends the bytes of FILE unchanged over serial port COMn, or over DEVICE (a path such as\n"
+    "/dev/ttyUSB0 or a /dev/serial/by-id name, or a name such as ttyUSB0), in blocks of\n"
+    "1024 bytes. 'korvane-cli ports' lists the devices.\n"
     "Defaults: --com 1 --baud 9600 --parity N --data 8 --stop 1.\n"
     "COMn is the device named by the environment variable KORVANE_COMn, else /dev/ttyS{n-1}.\n"
     "Exit status: 0 when every byte was written, 1 on failure, 2 on bad usage.\n";
@@ -34,6 +37,7 @@ namespace {
 
 struct Options {
     std::string file;
+    std::string device; // --port: a device path instead of COMn
     unsigned port = 1;
     unsigned baud = 9600;
     char parity = 'N';
@@ -65,6 +69,17 @@ std::optional<int> readOptions(const CliParser& p, Options& o)
         return ExitUsage;
     }
     o.file = operands.front().toStdString();
+    if (p.isSet("port")) {
+        if (p.isSet("com")) {
+            p.complain("give either --com or --port, not both", true);
+            return ExitUsage;
+        }
+        o.device = devicePathForArgument(p.value("port"));
+        if (o.device.empty()) {
+            p.complain("--port wants a device, such as /dev/ttyUSB0", true);
+            return ExitUsage;
+        }
+    }
     for (const char* name : {"com", "baud", "parity", "data", "stop"}) {
         if (!p.isSet(QString::fromLatin1(name)))
             continue;
@@ -94,6 +109,8 @@ std::optional<int> readOptions(const CliParser& p, Options& o)
 
 std::string portName(const Options& o)
 {
+    if (!o.device.empty())
+        return o.device;
     return "COM" + std::to_string(o.port) + " (" + CCommPort::DeviceForPort(o.port) + ")";
 }
 
@@ -103,6 +120,8 @@ std::string openFailure(const Options& o, int error)
     case ENOENT:
     case ENXIO:
     case ENODEV:
+        if (!o.device.empty())
+            return portName(o) + ": no such port ('korvane-cli ports' lists the serial devices)";
         return portName(o) + ": no such port (set KORVANE_COM" + std::to_string(o.port)
             + " to the device, e.g. /dev/ttyUSB0)";
     case EACCES:
@@ -122,7 +141,7 @@ std::string openFailure(const Options& o, int error)
 int runSend(int argc, char** argv)
 {
     CliParser p("send", sendUsage());
-    for (const char* name : {"com", "baud", "parity", "data", "stop"})
+    for (const char* name : {"com", "port", "baud", "parity", "data", "stop"})
         p.option(QString::fromLatin1(name));
     if (const std::string error = p.parse(argc, argv); !error.empty()) {
         p.complain(error, true);
@@ -164,8 +183,12 @@ int runSend(int argc, char** argv)
             std::fprintf(stderr, "\rsent %zu / %zu bytes", sent, total);
         };
     }
-    if (!port.OpenPort(&transfer, o.port, o.baud, o.parity, o.dataBits, o.stopBits,
-                       kStandardPortEvents, SendPlan::kBlockSize)) {
+    const bool opened = o.device.empty()
+        ? port.OpenPort(&transfer, o.port, o.baud, o.parity, o.dataBits, o.stopBits, kStandardPortEvents,
+                        SendPlan::kBlockSize)
+        : port.OpenDevice(&transfer, o.device, o.baud, o.parity, o.dataBits, o.stopBits, kStandardPortEvents,
+                          SendPlan::kBlockSize);
+    if (!opened) {
         p.complain(openFailure(o, port.LastOpenError()));
         return ExitFailed;
     }

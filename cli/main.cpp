@@ -19,6 +19,7 @@ const char kUsage[] =
     "commands:\n"
     "  generate [options] TEXT     dot data for TEXT, as the window generates it\n"
     "  send FILE [options]         send FILE over a serial port\n"
+    "  ports [--json]              list the serial devices present\n"
     "\n"
     "Run 'korvane-cli help COMMAND' for the options of a command.\n";
 
@@ -32,6 +33,7 @@ struct Command {
 const Command kCommands[] = {
     {"generate", cli::runGenerate, cli::generateUsage, true},
     {"send", cli::runSend, cli::sendUsage, false},
+    {"ports", cli::runPorts, cli::portsUsage, false},
 };
 
 const Command* find(std::string_view name)

@@ -280,6 +280,13 @@ void CliGenerateTest::frontVersionHelpAndUnknownCommands()
     r = runCli({"frobnicate"});
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.err.startsWith(QStringLiteral("korvane-cli: unknown command 'frobnicate'\n")));
+    // Whatever this machine has, the list is well formed and its absence is no failure.
+    r = runCli({"ports", "--json"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.out.startsWith("[") && r.out.endsWith("]\n"), qPrintable(r.out));
+    r = runCli({"ports", "extra"});
+    QCOMPARE(r.exitCode, 2);
+
     r = runCli({});
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.err.startsWith(QStringLiteral("usage: korvane-cli COMMAND")));

@@ -81,6 +81,24 @@ TEST_F(CliSend, SendsEveryByteAndSucceeds)
     EXPECT_EQ(reader.bytes(), data);
 }
 
+TEST_F(CliSend, SendsToADeviceNamedByItsPath)
+{
+    PtyPair pty(kPort);
+    PeerReader reader(pty.master());
+    const auto data = patternBytes(3000);
+    std::string err;
+    EXPECT_EQ(run({writeInput(data), "--port", pty.path(), "--baud=115200"}, err), 0);
+    EXPECT_EQ(err, "");
+    ASSERT_TRUE(reader.waitFor(data.size()));
+    EXPECT_EQ(reader.bytes(), data);
+
+    EXPECT_EQ(run({writeInput(data), "--port", pty.path(), "--com", "7"}, err), 2);
+    EXPECT_EQ(err.rfind("korvane-cli send: give either --com or --port, not both\n", 0), 0u) << err;
+    EXPECT_EQ(run({writeInput(data), "--port=/dev/korvane-no-such-device"}, err), 1);
+    EXPECT_EQ(err, "korvane-cli send: /dev/korvane-no-such-device: no such port ('korvane-cli ports' lists the "
+                   "serial devices)\n");
+}
+
 TEST_F(CliSend, FailuresGiveOneClearLine)
 {
     std::string err;

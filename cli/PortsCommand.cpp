@@ -1,0 +1,53 @@
+#include "cli/CliExit.h"
+#include "cli/CliParser.h"
+#include "cli/Commands.h"
+
+#include "comm/PortDiscovery.h"
+#include "comm/PortListFormat.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace cli {
+
+std::string portsUsage()
+{
+    return "usage: korvane-cli ports [--json]\n"
+           "\n"
+           "Lists the serial devices present (USB adapters, CDC ports, on-board UARTs), one a\n"
+           "line, tab-separated: device, description, vid:pid, /dev/serial/by-id name, and the\n"
+           "COMn it maps to. --json gives the same as a JSON array of objects with the keys\n"
+           "device, description, vidpid, serial, by_id and com. No port is opened.\n"
+           "Exit status: 0, also when none is found; 2 bad options.\n";
+}
+
+int runPorts(int argc, char** argv)
+{
+    CliParser p("ports", portsUsage());
+    p.flag(QStringLiteral("json"));
+    if (const std::string error = p.parse(argc, argv); !error.empty()) {
+        p.complain(error, true);
+        return ExitUsage;
+    }
+    if (p.helpAsked()) {
+        p.printUsage(stdout);
+        return ExitOk;
+    }
+    if (!p.operands().isEmpty()) {
+        p.complain("takes no operands", true);
+        return ExitUsage;
+    }
+    const std::vector<PortInfo> ports = listSerialPorts();
+    const std::string text = p.isSet("json") ? formatPortsJson(ports) : formatPortsTable(ports);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (ports.empty())
+        p.complain("no serial ports found");
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        p.complain(std::string("cannot write standard output: ") + std::strerror(errno));
+        return ExitUnwritable;
+    }
+    return ExitOk;
+}
+
+} // namespace cli
