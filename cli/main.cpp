@@ -20,6 +20,7 @@ const char kUsage[] =
     "  generate [options] TEXT     dot data for TEXT, as the window generates it\n"
     "  send FILE [options]         send FILE over a serial port\n"
     "  ports [--json]              list the serial devices present\n"
+    "  show FILE [options]         draw the blocks of a byte text or dot.bin file\n"
     "\n"
     "Run 'korvane-cli help COMMAND' for the options of a command.\n";
 
@@ -34,6 +35,7 @@ const Command kCommands[] = {
     {"generate", cli::runGenerate, cli::generateUsage, true},
     {"send", cli::runSend, cli::sendUsage, false},
     {"ports", cli::runPorts, cli::portsUsage, false},
+    {"show", cli::runShow, cli::showUsage, false},
 };
 
 const Command* find(std::string_view name)

@@ -33,6 +33,7 @@ private slots:
     void unwritableStandardOutputExitsFour();
     void helpGoesToStandardOutput();
     void frontVersionHelpAndUnknownCommands();
+    void showDrawsDotBinAndByteText();
 
 private:
     Run run(QStringList args, const QByteArray& input = {});
@@ -290,6 +291,44 @@ void CliGenerateTest::frontVersionHelpAndUnknownCommands()
     r = runCli({});
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.err.startsWith(QStringLiteral("usage: korvane-cli COMMAND")));
+}
+
+void CliGenerateTest::showDrawsDotBinAndByteText()
+{
+    // unifont 4E2D, as unifont.hex draws it.
+    const QString glyph = QStringLiteral(".......#........\n.......#........\n.......#........\n.......#........\n"
+                                         "..###########...\n..#....#....#...\n..#....#....#...\n..#....#....#...\n"
+                                         "..#....#....#...\n..#....#....#...\n..###########...\n..#....#....#...\n"
+                                         ".......#........\n.......#........\n.......#........\n.......#........\n");
+    // Raw bytes in every order and polarity, and the batch file's text with its header.
+    for (const QStringList& layout : {QStringList{}, QStringList{"--scan=page", "--reverse", "--invert"},
+                                      QStringList{"--scan=band", "--invert"}, QStringList{"--scan=v"}}) {
+        QCOMPARE(run(QStringList{"--font", "Unifont", "--font-px", "16", "--dots", "16", "--format", "c51", "--batch",
+                                 QStringLiteral("中中")} + layout).exitCode, 0);
+        Run r = runCli(QStringList{"show", m_dir.filePath("dot.bin"), "--dots", "16", "--ascii"} + layout);
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.out, glyph + "\n" + glyph);
+        r = runCli(QStringList{"show", m_dir.filePath("DotC.C"), "--ascii"} + layout);
+        QCOMPARE(r.out, glyph + "\n" + glyph);
+    }
+
+    QFile text(m_dir.filePath("bytes.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("0x80, 0x01,\n0xFF 7");
+    text.close();
+    Run r = runCli({"show", text.fileName(), "--dots=8x2"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("■□□□□□□□\n□□□□□□□■\n\n■■■■■■■■\n□□□□□■■■\n"));
+    r = runCli({"show", text.fileName(), "--dots=8x3"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QStringLiteral("korvane-cli show: %1: 1 byte left over after 1 whole block of 3 bytes\n").arg(text.fileName()));
+
+    QVERIFY(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    text.write("DB  001H, 002H\nDB  0FFH, 1FFH\n");
+    text.close();
+    r = runCli({"show", text.fileName()});
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err, QStringLiteral("korvane-cli show: %1: line 2, column 11: value '1FFH' is over 255\n").arg(text.fileName()));
 }
 
 QTEST_MAIN(CliGenerateTest)

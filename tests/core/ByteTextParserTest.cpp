@@ -1,5 +1,8 @@
 #include "core/ByteTextParser.h"
 
+#include "core/BlockLayout.h"
+#include "core/ByteText.h"
+
 #include <gtest/gtest.h>
 
 using bytetext::parseBytes;
@@ -70,4 +73,36 @@ TEST(ByteTextParser, HeaderSizeInEitherEncoding)
     EXPECT_EQ(bytetext::headerSize(";\xD4\xB4\xCE\xC4\xBC\xFE / \xCE\xC4\xD7\xD6 :\xD6\xD0,  \xBF\xED\xA1\xC1\xB8\xDF=8\xA1\xC1" "8\r\n"),
               (std::pair{8u, 8u}));
     EXPECT_FALSE(bytetext::headerSize("0x01, 0x02"));
+}
+
+TEST(ByteTextParser, EveryLayoutAndFormRoundTrips)
+{
+    const std::pair<unsigned, unsigned> sizes[] = {{16, 16}, {12, 12}, {5, 7}, {8, 16}, {256, 256}};
+    std::uint32_t seed = 12345;
+    for (ScanMode scan : {ScanMode::Horizontal, ScanMode::Vertical, ScanMode::Page, ScanMode::Band})
+        for (bool reversed : {false, true})
+            for (bool inverted : {false, true})
+                for (const auto& [w, h] : sizes) {
+                    const BlockLayout layout{w, h, scan, reversed, inverted};
+                    Bytes block(layout.blockBytes());
+                    layout.clear(block.data());
+                    for (unsigned y = 0; y < h; ++y)
+                        for (unsigned x = 0; x < w; ++x) {
+                            seed = seed * 1103515245u + 12345u;
+                            layout.setDot(block.data(), x, y, (seed >> 16) & 1);
+                        }
+                    for (DataFormat form : {DataFormat::A51, DataFormat::C51})
+                        for (Radix radix : {Radix::Hex, Radix::Dec, Radix::Bin}) {
+                            TextOptions options;
+                            options.radix = radix;
+                            options.perLine = 7;
+                            options.declaration = true;
+                            std::string text = bytetext::declarationOpening(form, options);
+                            bytetext::appendLines(text, block.data(), block.size(), form, true, options);
+                            text += bytetext::declarationClosing(form, options);
+                            const auto parsed = parseBytes(text);
+                            ASSERT_FALSE(parsed.error) << text;
+                            EXPECT_EQ(parsed.bytes, block) << w << "x" << h << " scan " << int(scan);
+                        }
+                }
 }
