@@ -22,6 +22,7 @@ private slots:
     void writesFilesAndPrintsCharacterZero();
     void batchAndTextFile();
     void pageOrderInvertedBinaryDeclared();
+    void characterCellsTakeEveryLetter();
     void longLinesDoNotWrap();
     void badOptionsExitTwoWithUsage_data();
     void badOptionsExitTwoWithUsage();
@@ -139,6 +140,31 @@ void CliGenerateTest::pageOrderInvertedBinaryDeclared()
     const QByteArray text = c.readAll();
     QVERIFY(text.startsWith("unsigned char __code glyphs[] = {\r\n/* "));
     QVERIFY(text.endsWith("0b00001111, 0b11111111, 0b11111111, 0b11111111, \r\n\r\n\r\n};\r\n"));
+}
+
+void CliGenerateTest::characterCellsTakeEveryLetter()
+{
+    // unifont.hex 0041 to 0044, and 4E2D's left half.
+    const QByteArray a = "0000000018242442427E424242420000", b = "000000007C4242427C424242427C0000",
+                     c = "000000003C42424040404042423C0000", d = "00000000784442424242424244780000";
+    const auto dots = [&] {
+        QFile f(m_dir.filePath("dot.bin"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toHex().toUpper() : QByteArray();
+    };
+    QCOMPARE(run({"--font", "Unifont", "--font-px", "16", "--dots", "8x16", "ABCD"}).exitCode, 0);
+    QCOMPARE(dots(), a + c); // a cell per two bytes: A and C
+    QCOMPARE(run({"--font", "Unifont", "--font-px", "16", "--dots", "8x16", "--char-cells", "--format", "c51",
+                  "--batch", QStringLiteral("AB\nC中D")})
+                 .exitCode,
+             0);
+    QCOMPARE(dots(), a + b + c + QByteArray("010101013F21212121213F2101010101") + d);
+    QFile batch(m_dir.filePath("DotC.C"));
+    QVERIFY(batch.open(QIODevice::ReadOnly));
+    const QByteArray text = batch.readAll();
+    // Each block is headed by its own character: one byte for a letter, two for 中.
+    QVERIFY(text.startsWith("/* \xD4\xB4\xCE\xC4\xBC\xFE / \xCE\xC4\xD7\xD6 :A,  "));
+    QVERIFY(text.contains(":\xD6\xD0,  "));
+    QCOMPARE(text.count("/* \xD4\xB4"), 5);
 }
 
 void CliGenerateTest::longLinesDoNotWrap()

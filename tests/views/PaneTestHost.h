@@ -40,6 +40,7 @@ public:
         return 1;
     }
     void setStatusPaneText(int pane, const QString& t) override { status << QString::number(pane) + ":" + t; }
+    void showNotice(const QString& t) override { notices << t; }
     bool toggleDataPane() override { return ++dataToggles % 2 == 0; }
     void updateAllViews(QWidget*) override { ++viewUpdates; }
     void setDocumentModified() override { ++modified; }
@@ -68,6 +69,7 @@ public:
     CFolderListView* data = nullptr;
     QList<int> refreshes;
     QStringList status;
+    QStringList notices;
     int dataToggles = 0;
     int viewUpdates = 0;
     int modified = 0;

@@ -2,6 +2,8 @@
 #include "PaneTestHost.h"
 
 #include "core/GlyphWorkspace.h"
+#include "kit/CommandIds.h"
+#include "kit/MessageBox.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,6 +16,7 @@ private slots:
     void browseBeforeAnyGenerationShowsTheInitialBlock();
     void onlyTheUsersEditsMarkTheDocument();
     void commandsAndStates();
+    void applyDataReadsTheTextBack();
 };
 
 void DataPaneTest::followsGenerationAndFormatFlips()
@@ -91,6 +94,66 @@ void DataPaneTest::commandsAndStates()
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(host.data->viewport(), &move);
     QCOMPARE(host.status, QStringList{QStringLiteral("0:点阵数据区")});
+}
+
+void DataPaneTest::applyDataReadsTheTextBack()
+{
+    QTemporaryDir dir;
+    GlyphWorkspace& ws = theWorkspace();
+    ws.m_scanMode = ScanMode::Page;
+    ws.m_reverseBits = true;
+    ws.setDotSize(12, 12);
+    PaneTestHost host;
+    QVERIFY(host.prepare(dir.path()));
+    QList<kit::MessageRecord> boxes;
+    kit::setMessageInterceptor([&](const kit::MessageRecord& m) {
+        boxes << m;
+        return QMessageBox::Ok;
+    });
+
+    // Errors name the line and column, and change nothing.
+    const std::vector<std::uint8_t> before = ws.m_currentDots;
+    const struct {
+        const char* text;
+        const char* message;
+    } errors[] = {
+        {"0x01, 0x02,\n0x03, 0xG1", "第 2 行第 7 列: 无法识别“0xG1”，点阵未改变。"},
+        {"unsigned char code dots[] = {\n1, 2, 300 };", "第 2 行第 7 列: 数值“300”超过 255，点阵未改变。"},
+        {"DB  001H, 002H\n", "第 2 行第 1 列: 数据不足: 一个 12×12 的字需要 24 个字节，只读到 2 个，点阵未改变。"},
+    };
+    for (const auto& e : errors) {
+        host.data->setPlainText(QString::fromUtf8(e.text));
+        QVERIFY(host.data->onCommand(cmd::ApplyData));
+        QCOMPARE(boxes.last().text, QString::fromUtf8(e.message));
+        QCOMPARE(ws.m_currentDots, before);
+    }
+
+    // Before any generation at this size: the current block only, and the notice says so.
+    QString text = QStringLiteral("const unsigned char dots[] PROGMEM = {\n");
+    for (int i = 0; i < 26; ++i)
+        text += QString::number(i) + ", ";
+    text += QStringLiteral("};");
+    host.data->setPlainText(text);
+    QVERIFY(host.data->onCommand(cmd::ApplyData));
+    QCOMPARE(ws.m_currentDots.size(), std::size_t(24));
+    QCOMPARE(ws.m_currentDots[23], std::uint8_t(23));
+    QVERIFY(!ws.m_gridTouched);
+    QCOMPARE(host.notices.last(),
+             QStringLiteral("已应用到当前字; 尚未按当前点阵大小生成，批量数据中没有可写入此字的位置; 多余的 2 个字节已忽略"));
+    // The pane shows the block in the form in force.
+    QVERIFY(host.data->toPlainText().startsWith(QStringLiteral(";你输入的字为:   宽×高=12×12\nDB  000H, 001H,")));
+
+    // After a generation the block is the current character's, kept by batch export.
+    ws.m_allDots.assign(48, 0);
+    ws.m_allDotsBlockSize = 24;
+    ws.m_charCount = 2;
+    ws.m_currentIndex = 1;
+    host.data->setPlainText(QString("0xFF ").repeated(24));
+    QVERIFY(host.data->onCommand(cmd::ApplyData));
+    QCOMPARE(ws.m_currentDots, std::vector<std::uint8_t>(24, 0xFF));
+    QVERIFY(ws.m_gridTouched);
+    QCOMPARE(host.notices.last(), QStringLiteral("已应用到第 2 个字"));
+    kit::setMessageInterceptor({});
 }
 
 QTEST_MAIN(DataPaneTest)

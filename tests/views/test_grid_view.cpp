@@ -139,6 +139,41 @@ private slots:
         QCOMPARE(clientPicture(g.view).pixel(centre), Dot);
     }
 
+    void pageOrderAtTwelveByTwelveEditsAndBrowses()
+    {
+        Grid g(128); // canvas 256 units, then 12 x 12 dots: square cells of 21 units
+        g.ws.m_scanMode = ScanMode::Page;
+        g.ws.m_invert = true;
+        g.ws.setDotSize(12, 12);
+        // Two generated blocks, both empty in the inverted page layout.
+        const std::vector<std::uint8_t> empty = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0};
+        g.ws.m_allDots = empty;
+        g.ws.m_allDots.insert(g.ws.m_allDots.end(), empty.begin(), empty.end());
+        g.ws.m_allDotsBlockSize = 24;
+        g.ws.m_charCount = 2;
+        g.ws.m_generated = true;
+        g.ws.m_currentDots = empty;
+        g.view->onCommand(cmd::EditDots);
+
+        // Dot (2, 9): page 1, column 2 is byte 14; its row 9 is bit 6, cleared for a dot.
+        const QPoint dot29(172 + 2 * 21 + 10, 72 + 9 * 21 + 10);
+        QCOMPARE(clientPicture(g.view).pixel(dot29), Cell);
+        leftClick(g.view, dot29);
+        std::vector<std::uint8_t> edited = empty;
+        edited[14] = 0xB0;
+        QCOMPARE(g.ws.m_currentDots, edited);
+        QCOMPARE(clientPicture(g.view).pixel(dot29), Dot);
+
+        // To block 1 and back: the edit was written into block 0.
+        QVERIFY(g.view->onCommand(cmd::Next));
+        QCOMPARE(g.ws.m_currentDots, empty);
+        QCOMPARE(clientPicture(g.view).pixel(dot29), Cell);
+        QVERIFY(g.view->onCommand(cmd::Previous));
+        QCOMPARE(g.ws.m_currentDots, edited);
+        QCOMPARE(std::vector<std::uint8_t>(g.ws.m_allDots.begin(), g.ws.m_allDots.begin() + 24), edited);
+    }
+
     void shiftedDotOutsideTheGridIsNoCell()
     {
         Grid g(128, 16);
