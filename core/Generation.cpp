@@ -43,9 +43,21 @@ std::vector<TextCell> splitCells(const std::string& gbkText, int cx)
     forEachLine(gbkText, [&](int line, std::size_t begin, std::size_t end) {
         int column = 0;
         for (std::size_t p = begin; p + 2 <= end; p += 2, ++column)
-            cells.push_back({line, column, {gbkText[p], gbkText[p + 1]}, 2, (long long)column * cx});
+            cells.push_back({line, column, {gbkText[p], gbkText[p + 1]}, 2, (long long)column * cx, cx});
     });
     return cells;
+}
+
+std::size_t cellsBeyondDisplay(const std::vector<TextCell>& cells, int cy, long long displayWidth,
+                               long long displayHeight)
+{
+    std::size_t beyond = 0;
+    for (const TextCell& c : cells) {
+        const long long top = (long long)c.line * cy;
+        if (c.x < 0 || c.x + c.width > displayWidth || top < 0 || top + cy > displayHeight)
+            ++beyond;
+    }
+    return beyond;
 }
 
 std::vector<TextCell> splitCharacters(const std::string& gbkText)

@@ -53,6 +53,7 @@ struct TextCell {
     std::array<char, 2> bytes;
     int length = 2;  // bytes of the cell: 2, or 1 for a single-byte character of its own
     long long x = 0; // left pixel column of the cell's W x H window
+    long long width = 0; // how wide the display draws the cell
 
     std::string text() const { return std::string(bytes.data(), std::size_t(length)); }
 };
@@ -61,6 +62,12 @@ struct TextCell {
 // line is dropped. Line breaks are not cells. Any number of lines. Cell j of a line starts
 // at x = j * cx.
 std::vector<TextCell> splitCells(const std::string& gbkText, int cx = 0);
+
+// How many cells have their width x cy box (line i from row i * cy) wholly or partly outside a
+// display of the given size: what lies there reads as no dot, so those cells come out blank
+// or cut.
+std::size_t cellsBeyondDisplay(const std::vector<TextCell>& cells, int cy, long long displayWidth,
+                               long long displayHeight);
 
 // Cuts GBK text into lines at CR LF and every line into characters: a lead byte 0x81 to
 // 0xFE and the byte after it make one cell, any other byte a cell of its own. x is left 0

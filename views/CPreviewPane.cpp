@@ -14,6 +14,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QRawFont>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -245,23 +246,55 @@ GenerationOutcome CPreviewPane::generateFrom(const std::string& gbkText, FileSet
     GlyphWorkspace& ws = theWorkspace();
     FileSet ownFiles;
     FileSet& staged = files ? *files : ownFiles;
-    GenerationOutcome outcome =
-        ws.m_charCells ? generateCells(ws, characterCells(gbkText), gbkText.empty(), cell.height(),
-                                       ImagePixels(display), outputDirectory(), staged)
-                       : generate(ws, gbkText, cell.width(), cell.height(), ImagePixels(display),
-                                  outputDirectory(), staged);
+    const std::vector<TextCell> cells = ws.m_charCells ? characterCells(gbkText) : splitCells(gbkText, cell.width());
+    GenerationOutcome outcome = generateCells(ws, cells, gbkText.empty(), cell.height(), ImagePixels(display),
+                                              outputDirectory(), staged);
     if (!files)
         outcome.fileError = ownFiles.commit();
     if (outcome.generated) {
         if (FrameServices* frame = FrameServices::of(this)) {
             frame->refreshDotData(REFRESH_AFTER_FORMAT);
             frame->updateAllViews(this);
+            if (const QString warning = generationWarning(cells, cell.height(), display.size()); !warning.isEmpty())
+                frame->showNotice(warning);
         }
     }
 
     setCursorWidth(caretWidth);
     setHorizontalScrollBarPolicy(barPolicy);
     return outcome;
+}
+
+QString CPreviewPane::generationWarning(const std::vector<TextCell>& cells, int cy, QSize display) const
+{
+    QStringList warnings;
+    // The dots are taken from what the pane shows, as they should be; but a user who gets
+    // blank blocks for characters that were merely out of view deserves to be told.
+    if (const std::size_t beyond = cellsBeyondDisplay(cells, cy, display.width(), display.height()))
+        warnings << QStringLiteral("有 %1 个字符超出文字编辑区的显示范围, 其点阵为空白; 请加宽窗口或减小字体")
+                        .arg(beyond);
+    // Qt draws a character the font lacks from another font: the dots are then not the
+    // chosen font's.
+    // QFontMetrics would answer for the fallback fonts too; the raw font is the chosen one only.
+    const QRawFont chosen = QRawFont::fromFont(font());
+    QList<char32_t> missing;
+    int missingCount = 0;
+    for (const char32_t c : m_generationText.toUcs4()) {
+        if (c == U'\n' || c == U'\t' || c == U' ' || chosen.supportsCharacter(c) || missing.contains(c))
+            continue;
+        ++missingCount;
+        missing << c;
+    }
+    if (missingCount > 0) {
+        QString shown;
+        for (qsizetype i = 0; i < std::min<qsizetype>(missing.size(), 5); ++i)
+            shown += QString::fromUcs4(&missing[i], 1);
+        warnings << QStringLiteral("字体“%1”中没有 %2 个字符的字形, 已由其他字体代替: %3%4")
+                        .arg(QFontInfo(font()).family())
+                        .arg(missingCount)
+                        .arg(shown, missing.size() > 5 ? QStringLiteral("…") : QString());
+    }
+    return warnings.join(QStringLiteral("; "));
 }
 
 std::vector<TextCell> CPreviewPane::characterCells(const std::string& gbkText) const
@@ -285,7 +318,9 @@ std::vector<TextCell> CPreviewPane::characterCells(const std::string& gbkText) c
             cell.x = std::numeric_limits<int>::max();
             continue;
         }
-        cell.x = (long long)std::floor(line.cursorToX(cell.column) + offset);
+        const qreal left = line.cursorToX(cell.column);
+        cell.x = (long long)std::floor(left + offset);
+        cell.width = (long long)std::ceil(line.cursorToX(cell.column + 1) - left);
     }
     return cells;
 }

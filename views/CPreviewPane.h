@@ -134,6 +134,9 @@ private:
     void reportEncodeError(const gbk::EncodeError& error);
     // Every character a cell of its own, at the x where the display draws it.
     std::vector<TextCell> characterCells(const std::string& gbkText) const;
+    // What the user should know about a generation just done: cells out of view, characters
+    // the font lacks. Empty when all is well.
+    QString generationWarning(const std::vector<TextCell>& cells, int cy, QSize display) const;
     // Changes a setting that decides the bytes, then generates again; nothing changes when
     // the text cannot be converted. With `needsText` an empty pane only gets the reminder.
     void regenerateWith(const std::function<void(GlyphWorkspace&)>& change, bool needsText);

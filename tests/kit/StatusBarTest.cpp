@@ -33,6 +33,23 @@ private slots:
         QCOMPARE(bar.paneRect(1).right() + 1, 1280 - 172);
     }
 
+    void aNoticeOutlastsHintsAndPrompts()
+    {
+        kit::StatusBar bar;
+        bar.setIndicators({{}, {}, {}, "CAP", "NUM", "SCRL"});
+        bar.setNotice("14 blank");
+        bar.setPaneText(0, "文字编辑区"); // a pane's mouse-move hint
+        QCOMPARE(bar.paneText(0), QString("14 blank"));
+        bar.showMessage("prompt"); // a menu item's prompt shows while highlighted
+        QCOMPARE(bar.paneText(0), QString("prompt"));
+        bar.clearMessage();
+        QCOMPARE(bar.paneText(0), QString("14 blank"));
+        bar.clearNotice();
+        QCOMPARE(bar.paneText(0), QString("Ready"));
+        bar.setPaneText(0, "文字编辑区");
+        QCOMPARE(bar.paneText(0), QString("文字编辑区"));
+    }
+
     void panesTakeTextByIndexAndPromptsGoToPaneZero()
     {
         kit::StatusBar bar;

@@ -55,6 +55,7 @@ private slots:
     void fontDialogChangesTheFont();
     void hiddenPaneStillRendersItsText();
     void mouseMoveShowsTheHint();
+    void generationWarnsOfBlankCellsAndFallbackGlyphs();
 
 private:
     QList<kit::MessageRecord> m_messages;
@@ -337,6 +338,33 @@ void PreviewPaneTest::mouseMoveShowsTheHint()
                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(host.text->viewport(), &outside);
     QCOMPARE(host.status, (QStringList{QStringLiteral("0:文字编辑区"), QStringLiteral("0: ")}));
+}
+
+void PreviewPaneTest::generationWarnsOfBlankCellsAndFallbackGlyphs()
+{
+    theWorkspace().setDotSize(16);
+    PaneTestHost host({640, 240}); // 40 cells of 16 px across, 15 lines down
+    QVERIFY(host.prepare(m_dir.path(), unifont16()));
+    host.text->setPlainText(QString(40, QChar(0x4E2D)));
+    host.text->OnGenerate();
+    QVERIFY(host.notices.isEmpty());
+
+    // 10 cells past the right edge (wrapped), and lines 15 to 19 below the bottom. (No vertical
+    // bar: it would take a cell's width off the display.)
+    host.text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    host.text->setPlainText(QString(50, QChar(0x4E2D)) + QString("\n中").repeated(19));
+    host.text->OnGenerate();
+    QCOMPARE(host.notices.size(), 1);
+    QCOMPARE(host.notices.last(),
+             QStringLiteral("有 15 个字符超出文字编辑区的显示范围, 其点阵为空白; 请加宽窗口或减小字体"));
+
+    // A Latin font draws 中 and 文 from another font.
+    QFont latin(QStringLiteral("DejaVu Sans"));
+    latin.setPixelSize(16);
+    host.text->SetPaneFont(latin);
+    host.text->setPlainText(QStringLiteral("中A文中"));
+    host.text->OnGenerate();
+    QCOMPARE(host.notices.last(), QStringLiteral("字体“DejaVu Sans”中没有 2 个字符的字形, 已由其他字体代替: 中文"));
 }
 
 QTEST_MAIN(PreviewPaneTest)
