@@ -104,13 +104,13 @@ constexpr ToolButton kToolBar[] = {
     {cmd::PortCombo, "", ""},
     {cmd::BlankButton2, "", ""},
     {cmd::BaudCombo, "", ""},
+    {cmd::ScanPage, "列行式取模", "按列行式(逐页,每字节为一列中的8点)扫描文字或图片然后按此顺序产生点阵数据"},
+    {cmd::ScanBand, "行列式取模", "按行列式(每8列一组,每字节为一行中的8点)扫描文字或图片然后按此顺序产生点阵数据"},
+    {cmd::InvertDots, "阴码", "阴码:点为0,空白为1,取反后产生点阵数据"},
 };
 
 // Commands of the menus that have no tool bar button, with their texts.
 constexpr ToolButton kMenuOnly[] = {
-    {cmd::ScanPage, "列行式取模", "按列行式(逐页,每字节为一列中的8点)扫描文字或图片然后按此顺序产生点阵数据"},
-    {cmd::ScanBand, "行列式取模", "按行列式(每8列一组,每字节为一行中的8点)扫描文字或图片然后按此顺序产生点阵数据"},
-    {cmd::InvertDots, "阴码", "阴码:点为0,空白为1,取反后产生点阵数据"},
     {cmd::CharCells, "单字节字符单独取模", "每个字符单独取模,单字节字符也单独占一个字"},
     {cmd::OutputFormat, "输出格式", "设置点阵数据的进制、每行字节数、数组声明和注释"},
     {cmd::ApplyData, "应用数据", "把数据区中的数据读回当前字的点阵"},

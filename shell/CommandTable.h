@@ -32,7 +32,8 @@ struct ToolButton {
 
 std::span<const Menu> menuBar();
 std::span<const Accelerator> accelerators();
-// All 28 buttons in order; three of them give their place to the combo boxes.
+// All buttons in order; three of them give their place to the combo boxes. The first 28 are
+// the classic tool bar; the scan orders page and band and inverted dots follow the baud box.
 std::span<const ToolButton> toolBar();
 
 // Tool bar places taken by the dot size, port and baud rate boxes.

@@ -374,6 +374,36 @@ def scan_arrows(vertical):
     return c
 
 
+def page_arrows(rows_first):
+    """Two pages of three short scan lines each (columns within a page), the first page above
+    the second: the page order. Turned over, bands of rows side by side: the band order."""
+    c = Canvas(16, 16)
+    for page_top in (1, 9):
+        for lane in (2, 7, 12):
+            for y in range(page_top, page_top + 5):
+                c.set(lane, y, "A" if (y - page_top) % 2 == 0 else "B")
+            c.set(lane - 1, page_top + 4, "B")
+            c.set(lane + 1, page_top + 4, "B")
+            c.set(lane, page_top + 5, "B")
+    if rows_first:
+        t = Canvas(16, 16)
+        for y in range(16):
+            for x in range(16):
+                t.px[x][y] = c.px[y][x]
+        return t
+    return c
+
+
+def tb_invert():
+    """An LED panel in negative: unlit dots on amber, the glyph's dots dark."""
+    c = Canvas(16, 16)
+    c.rect(0, 0, 16, 16, "A")
+    for y, row in enumerate(["..#..", "#####", "#.#.#", "#####", "..#.."]):
+        for x, ch in enumerate(row):
+            c.rect(1 + 3 * x, 1 + 3 * y, 2, 2, "K" if ch == "#" else "W")
+    return c
+
+
 def tb_clear_all():
     def eraser(x, y):
         across, along = x + y, x - y
@@ -418,15 +448,21 @@ TOOLBAR = [
     (lambda: scan_arrows(False), lambda: scan_arrows(False).scaled(2)),
     (lambda: scan_arrows(True), lambda: scan_arrows(True).scaled(2)),
     (tb_clear_all, None),
+    # The places of the three boxes and their gaps (no picture), then the buttons added after
+    # the baud box: page and band order, inverted dots.
+    None, None, None, None, None,
+    (lambda: page_arrows(False), lambda: page_arrows(False).scaled(2)),
+    (lambda: page_arrows(True), lambda: page_arrows(True).scaled(2)),
+    (tb_invert, None),
 ]
 
 
 def toolbar_images():
-    return [small() for small, _ in TOOLBAR]
+    return [entry[0]() if entry else None for entry in TOOLBAR]
 
 
 def toolbar_images_2x():
-    return [big() if big else small().scale2x() for small, big in TOOLBAR]
+    return [(entry[1]() if entry[1] else entry[0]().scale2x()) if entry else None for entry in TOOLBAR]
 
 
 # ---------------------------------------------------------------- program icon and animation
@@ -552,7 +588,7 @@ def cursor(sign):
 # ---------------------------------------------------------------- output
 
 def contact_sheet(path):
-    tb = toolbar_images()
+    tb = [img for img in toolbar_images() if img]
     items = item_icons()
     sheet = Canvas(740, 370)
     bg = (0xEC, 0xEC, 0xEC)
@@ -561,7 +597,7 @@ def contact_sheet(path):
             sheet.px[y][x] = bg
     for i, img in enumerate(tb):
         sheet.blit(img.scaled(3), 4 + (i % 12) * 52, 4 + (i // 12) * 52)
-    for i, img in enumerate(toolbar_images_2x()):
+    for i, img in enumerate(img for img in toolbar_images_2x() if img):
         sheet.blit(img, 4 + (i % 20) * 36, 290 + (i // 20) * 36)
     for i, (name, img) in enumerate(items.items()):
         sheet.blit(img.scaled(2), 4 + i * 70, 116)
@@ -584,13 +620,15 @@ def main():
     for sub in ("icons/items", "toolbar", "anim", "cursors"):
         os.makedirs(os.path.join(RES, sub), exist_ok=True)
 
-    strip = Canvas(16 * 28, 16)
+    strip = Canvas(16 * len(TOOLBAR), 16)
     for i, img in enumerate(toolbar_images()):
-        strip.blit(img, i * 16, 0)
+        if img:
+            strip.blit(img, i * 16, 0)
     write_png(strip, os.path.join(RES, "toolbar", "toolbar.png"))
-    strip2x = Canvas(32 * 28, 32)
+    strip2x = Canvas(32 * len(TOOLBAR), 32)
     for i, img in enumerate(toolbar_images_2x()):
-        strip2x.blit(img, i * 32, 0)
+        if img:
+            strip2x.blit(img, i * 32, 0)
     write_png(strip2x, os.path.join(RES, "toolbar", "toolbar@2x.png"))
 
     write_png(animation_frames(), os.path.join(RES, "anim", "frames.png"))

@@ -29,8 +29,8 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<int>("cells");
-        QTest::newRow("tool bar") << ":/toolbar/toolbar.png" << QSize(448, 16) << 23;
-        QTest::newRow("tool bar, double size") << ":/toolbar/toolbar@2x.png" << QSize(896, 32) << 23;
+        QTest::newRow("tool bar") << ":/toolbar/toolbar.png" << QSize(496, 16) << 23;
+        QTest::newRow("tool bar, double size") << ":/toolbar/toolbar@2x.png" << QSize(992, 32) << 23;
         QTest::newRow("animation") << ":/anim/frames.png" << QSize(320, 16) << 20;
         QTest::newRow("zoom in cursor") << ":/cursors/zoom_in.png" << QSize(32, 32) << 1;
         QTest::newRow("zoom out cursor") << ":/cursors/zoom_out.png" << QSize(32, 32) << 1;
@@ -44,9 +44,15 @@ private slots:
         const QImage image(path);
         QVERIFY2(!image.isNull(), qPrintable(path));
         QCOMPARE(image.size(), size);
-        // Each 16-pixel cell (or the whole cursor) carries a real picture.
+        // Each 16-pixel cell (or the whole cursor) carries a real picture; on the tool bar,
+        // also the three buttons after the boxes' five places.
         const int cell = size.height();
+        QList<int> pictured;
         for (int i = 0; i < cells; ++i)
+            pictured << i;
+        if (path.startsWith(QStringLiteral(":/toolbar")))
+            pictured << 28 << 29 << 30;
+        for (int i : pictured)
             QVERIFY2(distinctColours(image, QRect(i * cell, 0, cell, cell)) >= 3,
                      qPrintable(QStringLiteral("%1 cell %2").arg(path).arg(i)));
     }
@@ -68,7 +74,7 @@ private slots:
         // its 16-pixel one: the two strips are in the same order.
         const QImage small(QStringLiteral(":/toolbar/toolbar.png"));
         const QImage big(QStringLiteral(":/toolbar/toolbar@2x.png"));
-        for (int i = 0; i < 23; ++i) {
+        for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 28, 29, 30}) {
             int same = 0;
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x)
