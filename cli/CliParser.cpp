@@ -1,5 +1,7 @@
 #include "cli/CliParser.h"
 
+#include "cli/CliExit.h"
+
 #include <QRegularExpression>
 
 namespace cli {
@@ -56,6 +58,19 @@ std::string CliParser::parse(int argc, char** argv)
     if (const auto m = unexpected.match(error); m.hasMatch())
         return "option " + m.captured(1).toStdString() + " takes no value";
     return error.toStdString();
+}
+
+std::optional<int> CliParser::parseOrFinish(int argc, char** argv)
+{
+    if (const std::string error = parse(argc, argv); !error.empty()) {
+        complain(error, true);
+        return ExitUsage;
+    }
+    if (helpAsked()) {
+        printUsage(stdout);
+        return ExitOk;
+    }
+    return std::nullopt;
 }
 
 void CliParser::complain(const std::string& message, bool withUsage) const

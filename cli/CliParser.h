@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 // The one option parser every subcommand uses: QCommandLineParser, driven with parse() so
@@ -25,6 +26,10 @@ public:
     // argv[0] is the subcommand. Empty on success, else the error in this program's words:
     // "unknown option --colour", "option --dir needs a value", "option --batch takes no value".
     std::string parse(int argc, char** argv);
+    // parse() for a command's start: on a usage error it complains (with the usage) and gives
+    // the exit status 2; for --help it prints the usage and gives 0; else nothing, and the
+    // command goes on.
+    std::optional<int> parseOrFinish(int argc, char** argv);
 
     bool isSet(const QString& name) const { return m_parser.isSet(name); }
     std::string value(const QString& name) const { return m_parser.value(name).toStdString(); }

@@ -129,14 +129,8 @@ int runGenerate(int argc, char** argv)
     p.flag(QStringLiteral("batch"));
     p.flag(QStringLiteral("char-cells"));
     addLayoutOptions(p);
-    if (const std::string error = p.parse(argc, argv); !error.empty()) {
-        p.complain(error, true);
-        return ExitUsage;
-    }
-    if (p.helpAsked()) {
-        p.printUsage(stdout);
-        return ExitOk;
-    }
+    if (const std::optional<int> finished = p.parseOrFinish(argc, argv))
+        return *finished;
     Options o;
     GlyphWorkspace& ws = theWorkspace();
     std::string error = readOptions(p, o);

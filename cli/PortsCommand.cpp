@@ -26,14 +26,8 @@ int runPorts(int argc, char** argv)
 {
     CliParser p("ports", portsUsage());
     p.flag(QStringLiteral("json"));
-    if (const std::string error = p.parse(argc, argv); !error.empty()) {
-        p.complain(error, true);
-        return ExitUsage;
-    }
-    if (p.helpAsked()) {
-        p.printUsage(stdout);
-        return ExitOk;
-    }
+    if (const std::optional<int> finished = p.parseOrFinish(argc, argv))
+        return *finished;
     if (!p.operands().isEmpty()) {
         p.complain("takes no operands", true);
         return ExitUsage;

@@ -143,14 +143,8 @@ int runSend(int argc, char** argv)
     CliParser p("send", sendUsage());
     for (const char* name : {"com", "port", "baud", "parity", "data", "stop"})
         p.option(QString::fromLatin1(name));
-    if (const std::string error = p.parse(argc, argv); !error.empty()) {
-        p.complain(error, true);
-        return ExitUsage;
-    }
-    if (p.helpAsked()) {
-        p.printUsage(stdout);
-        return ExitOk;
-    }
+    if (const std::optional<int> finished = p.parseOrFinish(argc, argv))
+        return *finished;
     Options o;
     if (auto status = readOptions(p, o))
         return *status;

@@ -45,14 +45,8 @@ int runShow(int argc, char** argv)
     CliParser p("show", showUsage());
     addLayoutOptions(p);
     p.flag(QStringLiteral("ascii"));
-    if (const std::string error = p.parse(argc, argv); !error.empty()) {
-        p.complain(error, true);
-        return ExitUsage;
-    }
-    if (p.helpAsked()) {
-        p.printUsage(stdout);
-        return ExitOk;
-    }
+    if (const std::optional<int> finished = p.parseOrFinish(argc, argv))
+        return *finished;
     const QStringList operands = p.operands();
     if (operands.size() != 1) {
         p.complain(operands.isEmpty() ? "no FILE given" : "more than one FILE given", true);
