@@ -6,9 +6,11 @@ namespace cli {
 
 int runGenerate(int argc, char** argv);
 int runSend(int argc, char** argv);
+int runImage(int argc, char** argv);
 
 // The usage texts, for `korvane-cli help COMMAND`.
 extern const char* const kGenerateUsage;
 extern const char* const kSendUsage;
+extern const char* const kImageUsage;
 
 } // namespace cli

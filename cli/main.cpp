@@ -18,6 +18,7 @@ const char kUsage[] =
     "\n"
     "commands:\n"
     "  generate [options] TEXT     dot data for TEXT, as the window generates it\n"
+    "  image FILE [options]        dot data for a picture, as the window's 图片取模 makes it\n"
     "  send FILE [options]         send FILE over a serial port\n"
     "\n"
     "Run 'korvane-cli help COMMAND' for the options of a command.\n";
@@ -31,6 +32,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"generate", cli::runGenerate, &cli::kGenerateUsage, true},
+    {"image", cli::runImage, &cli::kImageUsage, false},
     {"send", cli::runSend, &cli::kSendUsage, false},
 };
 
