@@ -12,6 +12,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -82,6 +84,36 @@ std::string readPictureOptions(const CliParser& p, PictureSettings& settings)
     return {};
 }
 
+// Standard error carries this program's own one-line messages. Some decoders write their own
+// complaints straight to it (libpng on a damaged file), so it goes to /dev/null while a
+// picture is read, and comes back when this goes out of scope.
+class QuietStandardError {
+public:
+    QuietStandardError()
+    {
+        std::fflush(stderr);
+        m_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~QuietStandardError()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
 // The files' messages on one line, separated as the batch ones are.
 std::string oneLine(std::string text)
 {
@@ -132,7 +164,10 @@ int runImage(int argc, char** argv)
     const std::filesystem::path dir =
         p.isSet("dir") ? std::filesystem::path(p.value("dir")) : std::filesystem::current_path();
 
-    const PreparedPicture picture = preparePicture(ws, operands.front(), settings);
+    const PreparedPicture picture = [&] {
+        const QuietStandardError quiet;
+        return preparePicture(ws, operands.front(), settings);
+    }();
     if (!picture.ok()) {
         p.complain(picture.error.toStdString());
         return ExitBadPicture;
