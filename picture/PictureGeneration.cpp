@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 PreparedPicture preparePicture(const GlyphWorkspace& ws, const QString& path, PictureSettings settings)
 {
     settings.dotWidth = ws.m_dotWidth;
