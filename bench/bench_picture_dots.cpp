@@ -1,9 +1,14 @@
 // Pictures to dots. The figure that matters is the time per picture pixel (per_pixel):
 // it must stay flat from the small picture to the large one, for every rule and mode.
+#include "core/BlockLayout.h"
+#include "core/Generation.h"
 #include "core/PictureDots.h"
+#include "core/SafeFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -60,10 +65,38 @@ void GlyphSmooth(benchmark::State& state)
     run(state, s);
 }
 
+// Converted tiles becoming the generation: packed in page order into the workspace, with
+// "dot.bin" and "abc1.txt" written and put in place.
+void TilesAsGeneration(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    const std::vector<std::uint32_t> pixels = photo(side);
+    const PictureConversion c = convertPicture({pixels.data(), side, side, std::size_t(side)}, tiles(DotRule::TextPane));
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    GlyphWorkspace ws;
+    ws.setDotSize(8);
+    ws.m_scanMode = ScanMode::Page;
+    for (auto _ : state) {
+        FileSet files;
+        generateBlocks(ws, packTiles(c, BlockLayout::of(ws)), pattern, files);
+        if (!files.commit().empty())
+            state.SkipWithError("cannot write the files");
+    }
+    std::filesystem::remove_all(pattern);
+    state.counters["per_pixel"] = benchmark::Counter(double(side) * side,
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
 } // namespace
 
 BENCHMARK(TilesTextRule)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(TilesThreshold)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(TilesDither)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
 BENCHMARK(GlyphSmooth)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(TilesAsGeneration)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

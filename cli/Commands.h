@@ -10,11 +10,13 @@ int runGenerate(int argc, char** argv);
 int runSend(int argc, char** argv);
 int runPorts(int argc, char** argv);
 int runShow(int argc, char** argv);
+int runImage(int argc, char** argv);
 
 // The usage texts, for `korvane-cli help COMMAND`.
 std::string generateUsage();
 std::string sendUsage();
 std::string portsUsage();
 std::string showUsage();
+std::string imageUsage();
 
 } // namespace cli

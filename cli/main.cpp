@@ -18,6 +18,7 @@ const char kUsage[] =
     "\n"
     "commands:\n"
     "  generate [options] TEXT     dot data for TEXT, as the window generates it\n"
+    "  image FILE [options]        dot data for a picture, as the window's 图片取模 makes it\n"
     "  send FILE [options]         send FILE over a serial port\n"
     "  ports [--json]              list the serial devices present\n"
     "  show FILE [options]         draw the blocks of a byte text or dot.bin file\n"
@@ -33,6 +34,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"generate", cli::runGenerate, cli::generateUsage, true},
+    {"image", cli::runImage, cli::imageUsage, false},
     {"send", cli::runSend, cli::sendUsage, false},
     {"ports", cli::runPorts, cli::portsUsage, false},
     {"show", cli::runShow, cli::showUsage, false},

@@ -2,6 +2,7 @@
 
 #include "core/BlockLayout.h"
 #include "core/ByteText.h"
+#include "core/Gbk.h"
 #include "core/Generation.h"
 #include "core/SafeFile.h"
 
@@ -12,6 +13,47 @@ std::vector<BatchLabel> textLabels(const std::string& gbkText, bool charCells)
     std::vector<BatchLabel> labels;
     for (const TextCell& cell : charCells ? splitCharacters(gbkText) : splitCells(gbkText))
         labels.push_back({cell.text(), bytetext::hexCode(cell.text())});
+    return labels;
+}
+
+namespace {
+
+// `utf8` as GBK, one character at a time so that a character GBK lacks (or a control
+// character, which would break a header line) becomes '?' and the rest stays readable.
+std::string gbkReplacing(const std::string& utf8)
+{
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        const std::string character = utf8.substr(i, length);
+        i += length;
+        if (lead < 0x20 || lead == 0x7F) {
+            out += '?';
+            continue;
+        }
+        const gbk::EncodeResult r = gbk::fromUtf8(character);
+        out += r.error ? std::string("?") : r.bytes;
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<BatchLabel> pictureLabels(const std::string& fileName, bool tiles, unsigned columns,
+                                      std::size_t count)
+{
+    const std::string name = gbkReplacing(fileName);
+    columns = std::max(columns, 1u);
+    std::vector<BatchLabel> labels;
+    labels.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::string row = std::to_string(k / columns + 1);
+        const std::string column = std::to_string(k % columns + 1);
+        const std::string code = "R" + row + "C" + column;
+        // "行" and "列" in GBK.
+        labels.push_back({tiles ? name + " \xD0\xD0" + row + "\xC1\xD0" + column : name, code});
+    }
     return labels;
 }
 
@@ -73,6 +115,18 @@ BatchExportOutcome batchExport(GlyphWorkspace& ws, const std::string& gbkText,
                                const std::function<void(FileSet&)>& regenerate,
                                const std::filesystem::path& dir)
 {
+    return batchExport(ws, regenerate, [&] {
+        // An empty text exports no unit; its current block is shown empty.
+        if (gbkText.empty() && ws.m_currentDots.size() == ws.blockSize())
+            BlockLayout::of(ws).clear(ws.m_currentDots.data());
+        return textLabels(gbkText, ws.m_charCells);
+    }, dir);
+}
+
+BatchExportOutcome batchExport(GlyphWorkspace& ws, const std::function<void(FileSet&)>& regenerate,
+                               const std::function<std::vector<BatchLabel>()>& labels,
+                               const std::filesystem::path& dir)
+{
     // The generation's files and the export's are one set: a failure replaces none of them.
     FileSet files;
     if (ws.m_gridTouched)
@@ -81,9 +135,7 @@ BatchExportOutcome batchExport(GlyphWorkspace& ws, const std::string& gbkText,
         regenerate(files);
 
     ws.writeBack();
-    if (gbkText.empty() && ws.m_currentDots.size() == ws.blockSize())
-        BlockLayout::of(ws).clear(ws.m_currentDots.data());
-    BatchExportOutcome outcome = writeBatchFiles(ws, textLabels(gbkText, ws.m_charCells), dir, files);
+    BatchExportOutcome outcome = writeBatchFiles(ws, labels(), dir, files);
     outcome.error = files.commit();
     return outcome;
 }

@@ -31,6 +31,12 @@ struct BatchLabel {
 // code. With `charCells` every character is its own cell, else two bytes are.
 std::vector<BatchLabel> textLabels(const std::string& gbkText, bool charCells);
 
+// The labels of a picture's blocks. Tiles (`tiles`): "logo.png 行1列2" and "R1C2", rows and
+// columns counted from 1, `columns` tiles a row; a single glyph: the file name and "R1C1".
+// `fileName` is UTF-8; a character GBK lacks, or a control character, shows as '?'.
+std::vector<BatchLabel> pictureLabels(const std::string& fileName, bool tiles, unsigned columns,
+                                      std::size_t count);
+
 // Writes block k of ws.m_allDots under labels[k] for every label that has a block of the
 // current size, in the workspace's form and text options. The rest of batchExport, without
 // the generation and write-back steps: tests and other sources (pictures) call it directly.
@@ -49,4 +55,10 @@ BatchExportOutcome writeBatchFiles(const GlyphWorkspace& ws, const std::vector<B
 // are left out, so nothing outside m_allDots is read. Leaves m_gridTouched false.
 BatchExportOutcome batchExport(GlyphWorkspace& ws, const std::string& gbkText,
                                const std::function<void(FileSet&)>& regenerate,
+                               const std::filesystem::path& dir);
+
+// The same for any source: `labels` is asked after the generation (which decides how many
+// blocks there are and, for a picture, its tile grid).
+BatchExportOutcome batchExport(GlyphWorkspace& ws, const std::function<void(FileSet&)>& regenerate,
+                               const std::function<std::vector<BatchLabel>()>& labels,
                                const std::filesystem::path& dir);

@@ -264,6 +264,22 @@ void appendPicture(std::string& out, const std::uint8_t* block, const BlockLayou
     }
 }
 
+// Makes `all` (whole blocks of `layout`) the workspace's generation, block 0 current.
+void adopt(GlyphWorkspace& ws, std::vector<std::uint8_t> all, const BlockLayout& layout)
+{
+    const std::size_t blockBytes = layout.blockBytes();
+    ws.m_generated = true;
+    ws.m_currentDots.assign(blockBytes, 0);
+    if (all.size() >= blockBytes)
+        std::copy_n(all.begin(), blockBytes, ws.m_currentDots.begin());
+    else
+        layout.clear(ws.m_currentDots.data());
+    ws.m_charCount = std::int32_t(all.size() / blockBytes);
+    ws.m_allDots = std::move(all);
+    ws.m_allDotsBlockSize = blockBytes;
+    ws.m_currentIndex = 0;
+}
+
 } // namespace
 
 namespace {
@@ -305,23 +321,37 @@ GenerationOutcome generateOver(GlyphWorkspace& ws, const std::vector<TextCell>& 
         }
         pictureFile.append(picture);
         dotFile.append({reinterpret_cast<const char*>(all.data()), all.size()});
-
-        ws.m_generated = true;
-        ws.m_currentDots.assign(blockBytes, 0);
-        if (!cells.empty())
-            std::copy_n(all.begin(), blockBytes, ws.m_currentDots.begin());
-        else
-            layout.clear(ws.m_currentDots.data());
-        ws.m_allDots = std::move(all);
-        ws.m_allDotsBlockSize = blockBytes;
-        ws.m_charCount = std::int32_t(cells.size());
-        ws.m_currentIndex = 0;
+        adopt(ws, std::move(all), layout);
         outcome.generated = true;
     }
     return outcome;
 }
 
 } // namespace
+
+GenerationOutcome generateBlocks(GlyphWorkspace& ws, std::vector<std::uint8_t> blocks,
+                                 const std::filesystem::path& dir, FileSet& files)
+{
+    const BlockLayout layout = BlockLayout::of(ws);
+    const std::size_t blockBytes = layout.blockBytes();
+    blocks.resize(blocks.size() / blockBytes * blockBytes);
+    StagedFile& dotFile = files.add(dir / "dot.bin");
+    StagedFile& pictureFile = files.add(dir / "abc1.txt");
+    std::string picture;
+    for (std::size_t at = 0; at < blocks.size(); at += blockBytes) {
+        appendPicture(picture, blocks.data() + at, layout);
+        if (picture.size() >= kPictureChunk) {
+            pictureFile.append(picture);
+            picture.clear();
+        }
+    }
+    pictureFile.append(picture);
+    dotFile.append({reinterpret_cast<const char*>(blocks.data()), blocks.size()});
+    adopt(ws, std::move(blocks), layout);
+    GenerationOutcome outcome;
+    outcome.generated = true;
+    return outcome;
+}
 
 GenerationOutcome generate(GlyphWorkspace& ws, const std::string& gbkText, int cx, int cy,
                            const PixelSource& pixels, const std::filesystem::path& dir)

@@ -108,6 +108,13 @@ GenerationOutcome generateCells(GlyphWorkspace& ws, const std::vector<TextCell>&
                                 int cy, const PixelSource& pixels, const std::filesystem::path& dir,
                                 FileSet& files);
 
+// Blocks that come from elsewhere (a picture's tiles) as a generation: `blocks` holds whole
+// blocks of the layout in force (a partial block at the end is dropped) and becomes m_allDots,
+// m_charCount their number, block 0 current, m_generated set; "dot.bin" (the blocks) and
+// "abc1.txt" (in the picture format text generation writes) are staged into `files`.
+GenerationOutcome generateBlocks(GlyphWorkspace& ws, std::vector<std::uint8_t> blocks,
+                                 const std::filesystem::path& dir, FileSet& files);
+
 // The displayed text drawn on request, one window at a time, so that no image of the whole
 // text is ever held: a text of 600,000 characters on one line is 9.6 million pixels wide at
 // 16 px. Coordinates are 64-bit for the same reason.

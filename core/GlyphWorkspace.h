@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/PictureSettings.h"
 #include "core/TextOptions.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The order in which dots are packed into bytes (see BlockLayout). Horizontal and Vertical
@@ -44,11 +46,19 @@ public:
     // Block size in force when m_allDots was filled; blocks of another size are
     // never indexed (see holdsBlock).
     std::size_t m_allDotsBlockSize = 0;
+    // Where the blocks come from when they are generated again: the picture the last
+    // generation converted, or, while empty, the text pane's text. Typing into the text pane
+    // and generating from it make the text the source again.
+    std::optional<PictureSource> m_pictureSource;
 
     // One of the tool bar's sizes.
     static bool isValidDotSize(unsigned n);
     // Any matrix side: 1 to kMaxDots.
     static bool isValidDotSide(unsigned n) { return n >= 1 && n <= kMaxDots; }
+
+    // Whether there is anything to generate from: text in the pane, or a picture generation.
+    // The commands that generate again, and the format commands, are enabled by it.
+    bool hasSource() const { return !m_textEmpty || m_pictureSource.has_value(); }
 
     // Bytes of one block for the size and scan order in force now.
     std::size_t blockSize() const;

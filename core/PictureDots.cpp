@@ -19,7 +19,8 @@ std::size_t DotMatrix::dotCount() const
 
 void DotMatrix::packInto(const BlockLayout& layout, std::uint8_t* block) const
 {
-    std::fill_n(block, layout.blockBytes(), std::uint8_t(0));
+    // Empty first in the layout's polarity: an inverted block's empty dots are 1 bits.
+    layout.clear(block);
     const unsigned w = std::min(m_width, layout.width);
     const unsigned h = std::min(m_height, layout.height);
     for (unsigned y = 0; y < h; ++y)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BlockLayout.h"
+#include "core/PictureSettings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,42 +62,6 @@ struct PixelView {
 
     std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * stride + x]; }
 };
-
-enum class PictureMode {
-    SingleGlyph, // "单个字": the whole picture becomes one W x H glyph
-    Tiles,       // "分块": 1:1 pixels, cut into W x H tiles, left to right, top to bottom
-};
-
-// How a single glyph takes the picture in (tiles are always 1:1).
-enum class PictureFit {
-    Fit,     // scaled to fit W x H, keeping the aspect ratio
-    Stretch, // scaled to exactly W x H
-    Actual,  // 1:1 pixels, cut off at the glyph's edges
-};
-
-enum class DotRule {
-    TextPane,  // as the text pane reads its pixels: red, green and blue all below 230
-    Threshold, // luminance (r * 11 + g * 16 + b * 5) / 32 below `threshold`
-    Dither,    // Floyd-Steinberg error diffusion on the luminance, for photographs
-};
-
-struct PictureSettings {
-    unsigned dotWidth = 16;  // W, 1 to 256
-    unsigned dotHeight = 16; // H, 1 to 256
-    PictureMode mode = PictureMode::SingleGlyph;
-    PictureFit fit = PictureFit::Fit;
-    bool centre = false; // single glyph: offset (W - w) / 2, (H - h) / 2, rounded down
-    bool smooth = false; // single glyph: area averaging / bilinear instead of nearest pixel
-    DotRule rule = DotRule::TextPane;
-    int threshold = 128; // DotRule::Threshold, 0 to 255
-    bool negative = false; // "反色": dots for light pixels
-
-    bool operator==(const PictureSettings&) const = default;
-};
-
-inline constexpr unsigned kMaxPictureDots = 256;     // W and H at most
-inline constexpr int kMaxPictureSide = 16384;        // pixels, either side
-inline constexpr std::size_t kMaxPictureTiles = 1'000'000;
 
 // Where the picture lands on a single glyph's W x H dots: its scaled size w x h and the
 // offset of its top left corner (negative when a 1:1 picture is larger than the glyph).

@@ -10,8 +10,9 @@ class FrameServices {
 public:
     virtual ~FrameServices() = default;
 
-    // The refresh relay: REFRESH_REGENERATE runs the text pane's generation, any other
-    // code formats the data pane again. Always answers 1.
+    // The refresh relay: REFRESH_REGENERATE has the text pane generate again from the
+    // workspace's source (its text, or the picture last converted), any other code formats
+    // the data pane again. Always answers 1.
     virtual int refreshDotData(int code) = 0;
     // Text of status bar pane `pane` (0 prompts and hints, 1 the port state).
     virtual void setStatusPaneText(int pane, const QString& text) = 0;

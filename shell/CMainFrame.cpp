@@ -14,6 +14,7 @@
 #include "kit/PickOnlyComboBox.h"
 #include "shell/CTestDoc.h"
 #include "shell/CommandTable.h"
+#include "views/CBitmapPreviewDialog.h"
 #include "views/CContainerView.h"
 #include "views/CFolderListView.h"
 #include "views/CPreviewPane.h"
@@ -98,6 +99,7 @@ std::span<const CommandEntry<CMainFrame>> CMainFrame::commandTable()
         {cmd::ToggleTextPane, &CMainFrame::OnToggleTextPaneCommand},
         {cmd::ClearAll, &CMainFrame::OnClearAll},
         {cmd::OutputFormat, &CMainFrame::OnOutputFormat},
+        {cmd::PictureToDots, &CMainFrame::OnPictureToDots},
         {cmd::ViewToolBar, &CMainFrame::OnViewToolBar, &CMainFrame::OnUpdateViewToolBar},
         {cmd::ViewStatusBar, &CMainFrame::OnViewStatusBar, &CMainFrame::OnUpdateViewStatusBar},
     };
@@ -272,7 +274,7 @@ int CMainFrame::refreshDotData(int code)
 {
     if (code == REFRESH_REGENERATE) {
         if (CPreviewPane* text = textPane())
-            text->OnGenerate();
+            text->OnRegenerate();
     } else if (CFolderListView* data = dataPane()) {
         data->FormatDataText();
     }
@@ -397,6 +399,16 @@ void CMainFrame::OnOutputFormat()
         return;
     ws.m_textOptions = dialog.options();
     refreshDotData(REFRESH_AFTER_FORMAT);
+}
+
+void CMainFrame::OnPictureToDots()
+{
+    const GlyphWorkspace& ws = theWorkspace();
+    CPreviewPane* text = textPane();
+    if (const std::optional<PictureResult> picture =
+            showBitmapPreview(this, ws.m_dotWidth, ws.m_dotHeight, PreviewFilter::AllPictures);
+        picture && text)
+        text->GeneratePicture(*picture);
 }
 
 void CMainFrame::OnPortSelected(int index)

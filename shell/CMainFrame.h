@@ -87,6 +87,9 @@ public:
     // before "自定义…".
     void ShowDotSize(unsigned width, unsigned height);
     void OnOutputFormat();
+    // "图片取模…": the picture dialog with every picture format; a converted picture becomes
+    // the workspace's generation. The frame answers it, so it works whichever pane is active.
+    void OnPictureToDots();
     void OnPortSelected(int index);
     void OnBaudSelected(int index);
     void SyncPortCombo();

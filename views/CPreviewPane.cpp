@@ -70,7 +70,7 @@ std::span<const CommandEntry<CPreviewPane>> CPreviewPane::commandTable()
     static const CommandEntry<P> table[] = {
         {cmd::ChooseFont, &P::OnChooseFont},
         {cmd::Generate, &P::OnGenerate, &P::OnUpdateNeedsText},
-        {cmd::BatchExport, &P::OnBatchExport, &P::OnUpdateNeedsText},
+        {cmd::BatchExport, &P::OnBatchExport, &P::OnUpdateNeedsSource},
         {cmd::OpenBitmap, &P::OnOpenBitmap},
         {cmd::ImportText, &P::OnImportText},
         {cmd::FormatA51, &P::OnFormatA51, &P::OnUpdateFormatA51},
@@ -115,7 +115,10 @@ void CPreviewPane::onTextEdited()
     if (m_settingText)
         return;
     m_changedText = toPlainText();
-    theWorkspace().m_textEmpty = m_changedText.isEmpty();
+    GlyphWorkspace& ws = theWorkspace();
+    ws.m_textEmpty = m_changedText.isEmpty();
+    // What the user types is what the next regeneration reads.
+    ws.m_pictureSource.reset();
 }
 
 bool CPreviewPane::ImportTextFile(const QString& path)
@@ -246,6 +249,7 @@ GenerationOutcome CPreviewPane::generateFrom(const std::string& gbkText, FileSet
     GlyphWorkspace& ws = theWorkspace();
     FileSet ownFiles;
     FileSet& staged = files ? *files : ownFiles;
+    ws.m_pictureSource.reset();
     const std::vector<TextCell> cells = ws.m_charCells ? characterCells(gbkText) : splitCells(gbkText, cell.width());
     GenerationOutcome outcome = generateCells(ws, cells, gbkText.empty(), cell.height(), ImagePixels(display),
                                               outputDirectory(), staged);
@@ -350,11 +354,97 @@ void CPreviewPane::OnGenerate()
         kit::messageBox(this, QString::fromStdString(result.outcome.fileError));
 }
 
+// ---- the workspace's source: the text or a picture ------------------------------------------
+
+PreparedPicture CPreviewPane::prepareSourcePicture() const
+{
+    const GlyphWorkspace& ws = theWorkspace();
+    return preparePicture(ws, QString::fromStdString(ws.m_pictureSource->path), ws.m_pictureSource->settings);
+}
+
+GenerationOutcome CPreviewPane::generatePictureFrom(const PreparedPicture& picture, FileSet* files)
+{
+    FileSet ownFiles;
+    GenerationOutcome outcome = generatePicture(theWorkspace(), picture, outputDirectory(), files ? *files : ownFiles);
+    if (!files)
+        outcome.fileError = ownFiles.commit();
+    if (FrameServices* frame = FrameServices::of(this)) {
+        frame->refreshDotData(REFRESH_AFTER_FORMAT);
+        frame->updateAllViews(this);
+    }
+    return outcome;
+}
+
+bool CPreviewPane::GeneratePicture(const PictureResult& picture)
+{
+    const GlyphWorkspace& ws = theWorkspace();
+    if (picture.settings.dotWidth != ws.m_dotWidth || picture.settings.dotHeight != ws.m_dotHeight ||
+        !picture.conversion.ok())
+        return false;
+    const GenerationOutcome outcome = generatePictureFrom({picture.path, picture.settings, picture.conversion, {}});
+    if (!outcome.fileError.empty())
+        kit::messageBox(this, QString::fromStdString(outcome.fileError));
+    return true;
+}
+
+void CPreviewPane::regenerateWith(const std::function<void(GlyphWorkspace&)>& change, bool needsText)
+{
+    GlyphWorkspace& ws = theWorkspace();
+    if (ws.m_pictureSource) {
+        // Read and converted before anything changes: a picture that is gone changes nothing.
+        const PreparedPicture picture = prepareSourcePicture();
+        if (!picture.ok()) {
+            kit::messageBox(this, picture.error, kit::kAppTitle, QMessageBox::Warning);
+            return;
+        }
+        if (change)
+            change(ws);
+        const GenerationOutcome outcome = generatePictureFrom(picture);
+        if (!outcome.fileError.empty())
+            kit::messageBox(this, QString::fromStdString(outcome.fileError));
+        return;
+    }
+    if (needsText && ws.m_textEmpty) {
+        kit::messageBox(this, kNeedText);
+        return;
+    }
+    // A text generation cannot convert leaves the workspace exactly as it was.
+    gbk::EncodeResult text = textAsGbk();
+    if (text.error) {
+        reportEncodeError(*text.error);
+        return;
+    }
+    if (change)
+        change(ws);
+    OnGenerate();
+}
+
+void CPreviewPane::OnRegenerate()
+{
+    regenerateWith({}, false);
+}
+
 // ---- batch export -------------------------------------------------------------------------
 
 PaneBatchResult CPreviewPane::ExportBatch()
 {
     PaneBatchResult result;
+    GlyphWorkspace& ws = theWorkspace();
+    if (ws.m_pictureSource) {
+        // The picture is read again only when the export regenerates.
+        std::optional<PreparedPicture> picture;
+        if (!ws.m_gridTouched) {
+            picture = prepareSourcePicture();
+            if (!picture->ok()) {
+                result.pictureError = picture->error;
+                return result;
+            }
+        }
+        result.outcome = batchExport(
+            ws, [&](FileSet& files) { generatePictureFrom(*picture, &files); },
+            [&] { return pictureSourceLabels(ws); }, outputDirectory());
+        return result;
+    }
     gbk::EncodeResult text = textAsGbk();
     if (text.error) {
         result.encodeError = std::move(text.error);
@@ -372,6 +462,10 @@ void CPreviewPane::OnBatchExport()
     const PaneBatchResult result = ExportBatch();
     if (result.encodeError) {
         reportEncodeError(*result.encodeError);
+        return;
+    }
+    if (!result.pictureError.isEmpty()) {
+        kit::messageBox(this, result.pictureError, kit::kAppTitle, QMessageBox::Warning);
         return;
     }
     if (!result.outcome.error.empty()) {
@@ -416,7 +510,9 @@ QString CPreviewPane::FontDescription() const
 void CPreviewPane::OnOpenBitmap()
 {
     const GlyphWorkspace& ws = theWorkspace();
-    showBitmapPreview(this, ws.m_dotWidth, ws.m_dotHeight);
+    // The dialog only shows bitmaps; a picture the user goes on to convert becomes the dots.
+    if (const std::optional<PictureResult> picture = showBitmapPreview(this, ws.m_dotWidth, ws.m_dotHeight))
+        GeneratePicture(*picture);
 }
 
 // ---- format, scan and bit order -----------------------------------------------------------
@@ -431,23 +527,6 @@ void CPreviewPane::OnFormatA51()
 void CPreviewPane::OnFormatC51()
 {
     OnFormatA51();
-}
-
-void CPreviewPane::regenerateWith(const std::function<void(GlyphWorkspace&)>& change, bool needsText)
-{
-    GlyphWorkspace& ws = theWorkspace();
-    if (needsText && ws.m_textEmpty) {
-        kit::messageBox(this, kNeedText);
-        return;
-    }
-    // A text generation cannot convert leaves the workspace exactly as it was.
-    gbk::EncodeResult text = textAsGbk();
-    if (text.error) {
-        reportEncodeError(*text.error);
-        return;
-    }
-    change(ws);
-    OnGenerate();
 }
 
 void CPreviewPane::OnScanHorizontal()
@@ -488,6 +567,11 @@ void CPreviewPane::OnCharCells()
 void CPreviewPane::OnUpdateNeedsText(CommandState& s)
 {
     s.enabled = !theWorkspace().m_textEmpty;
+}
+
+void CPreviewPane::OnUpdateNeedsSource(CommandState& s)
+{
+    s.enabled = theWorkspace().hasSource();
 }
 
 void CPreviewPane::OnUpdateFormatA51(CommandState& s)

@@ -3,6 +3,7 @@
 #include "core/BatchExport.h"
 #include "core/Gbk.h"
 #include "core/Generation.h"
+#include "picture/PictureGeneration.h"
 #include "kit/CommandTarget.h"
 #include "views/PlainTextPane.h"
 #include "views/TextPaneCommands.h"
@@ -16,6 +17,8 @@
 #include <span>
 #include <string>
 
+struct PictureResult;
+
 // What one generation from the displayed text did.
 struct PaneGenerationResult {
     // The text holds a character GBK cannot represent: nothing was generated, no file
@@ -27,6 +30,8 @@ struct PaneGenerationResult {
 // What one batch export did.
 struct PaneBatchResult {
     std::optional<gbk::EncodeError> encodeError;
+    // The picture that is the source could not be read again: nothing was exported.
+    QString pictureError;
     BatchExportOutcome outcome;
 };
 
@@ -48,9 +53,17 @@ public:
     // Start-up: takes the keyboard focus.
     void OnInitialUpdate();
 
-    // Generation over the displayed text (command 32803 and every regenerate request).
-    // Problems are reported in message boxes.
+    // Generation over the displayed text (command 32803 and clear all); the text becomes the
+    // source. Problems are reported in message boxes.
     void OnGenerate();
+    // Generates again from the workspace's source, the text or the picture it last converted
+    // (the frame's regenerate request). Problems are reported in message boxes.
+    void OnRegenerate();
+    // Makes a picture the dialogs converted the workspace's generation and its source: as a
+    // text generation ends, the data pane is formatted again and all views redrawn. A file
+    // that cannot be written is reported in a message box. False when the conversion is not
+    // at the workspace's W x H (the dot size changed meanwhile): then nothing changes.
+    bool GeneratePicture(const PictureResult& picture);
     // Text put in by the program itself (clear all): raises no change notification,
     // so m_textEmpty keeps its value.
     void SetTextByProgram(const QString& text);
@@ -71,6 +84,7 @@ public:
     void OnCharCells();
 
     void OnUpdateNeedsText(CommandState& s);
+    void OnUpdateNeedsSource(CommandState& s);
     void OnUpdateFormatA51(CommandState& s);
     void OnUpdateFormatC51(CommandState& s);
     void OnUpdateScanHorizontal(CommandState& s);
@@ -137,9 +151,17 @@ private:
     // What the user should know about a generation just done: cells out of view, characters
     // the font lacks. Empty when all is well.
     QString generationWarning(const std::vector<TextCell>& cells, int cy, QSize display) const;
-    // Changes a setting that decides the bytes, then generates again; nothing changes when
-    // the text cannot be converted. With `needsText` an empty pane only gets the reminder.
+    // The one place that decides what regenerating reads: changes a setting that decides the
+    // bytes, then generates again from the workspace's source, the text or the picture.
+    // Nothing changes, the setting included, when the source cannot be read (a text GBK
+    // lacks a character of, a picture that is gone or damaged). With `needsText`, and no
+    // source at all, the user only gets the reminder to type something.
     void regenerateWith(const std::function<void(GlyphWorkspace&)>& change, bool needsText);
+    // A prepared picture as the generation: files staged into `files` when given (the caller
+    // commits them), else written; then the data pane and the views follow.
+    GenerationOutcome generatePictureFrom(const PreparedPicture& picture, FileSet* files = nullptr);
+    // The workspace's picture source read again at the current W x H.
+    PreparedPicture prepareSourcePicture() const;
 
     std::optional<QFont> m_paneFont;
     QString m_generationText; // the text as read by the last generation

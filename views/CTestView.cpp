@@ -350,11 +350,11 @@ void CTestView::OnFormatC51()
 }
 
 namespace {
-// Disabled with the check mark left alone while there is no text; else checked when the
-// command's own mode or format is in force.
+// Disabled with the check mark left alone while there is nothing to generate from (no text,
+// no picture generation); else checked when the command's own mode or format is in force.
 void updateByText(const GlyphWorkspace& ws, CommandState& state, bool inForce)
 {
-    state.enabled = !ws.m_textEmpty;
+    state.enabled = ws.hasSource();
     if (state.enabled)
         state.checked = inForce;
 }

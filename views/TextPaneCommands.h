@@ -36,17 +36,18 @@ void TextPaneCommands<T>::OnFilePrint()
 }
 
 // Update rules of the format and scan commands, shared by every pane that handles them:
-// disabled while the text pane is empty, otherwise checked for the form or mode in force.
+// disabled while there is nothing to generate from (an empty text pane and no picture
+// generation), otherwise checked for the form or mode in force.
 inline void updateFormatCommand(const GlyphWorkspace& ws, DataFormat form, CommandState& s)
 {
-    s.enabled = !ws.m_textEmpty;
+    s.enabled = ws.hasSource();
     if (s.enabled)
         s.checked = ws.m_dataFormat == form;
 }
 
 inline void updateScanCommand(const GlyphWorkspace& ws, ScanMode mode, CommandState& s)
 {
-    s.enabled = !ws.m_textEmpty;
+    s.enabled = ws.hasSource();
     if (s.enabled)
         s.checked = ws.m_scanMode == mode;
 }

@@ -11,7 +11,9 @@
 #include "shell/CCustomSizeDlg.h"
 #include "shell/CFrameToolBar.h"
 #include "shell/CTestDoc.h"
+#include "picture/PictureLoader.h"
 #include "views/CContainerView.h"
+#include "views/CPictureConvertDialog.h"
 #include "views/CFolderListView.h"
 #include "views/CPreviewPane.h"
 #include "views/CTestView.h"
@@ -199,6 +201,41 @@ private slots:
         QCOMPARE(frame->refreshDotData(99), 1);
         QVERIFY(theWorkspace().m_generated);
         QCOMPARE(theWorkspace().m_charCount, 1);
+    }
+
+    void gridViewRegeneratesAPictureThroughTheFrame()
+    {
+        GlyphWorkspace& ws = theWorkspace();
+        ws.setDotSize(8);
+        // 8 x 8 with its top row dark.
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, 0, qRgb(0, 0, 0));
+        const QString path = program->dir.filePath("top.png");
+        QVERIFY(image.save(path));
+        PictureResult picture;
+        picture.path = path;
+        picture.settings.dotWidth = picture.settings.dotHeight = 8;
+        picture.conversion = convertImage(image, picture.settings);
+        QVERIFY(frame->textPane()->GeneratePicture(picture));
+        QVERIFY(frame->dataPane()->toPlainText().contains("DB  0FFH, 000H"));
+
+        // The text pane is empty, but the grid view's scan commands work on the picture.
+        kit::CommandRouter& router = frame->router();
+        router.setActivePane(frame->gridView());
+        QVERIFY(router.queryState(cmd::ScanVertical).enabled);
+        QVERIFY(router.queryState(cmd::FormatC51).enabled);
+        QVERIFY(router.execute(cmd::ScanHorizontal));
+        QCOMPARE(ws.m_scanMode, ScanMode::Vertical);
+        QCOMPARE(ws.m_currentDots, (std::vector<std::uint8_t>(8, 0x80)));
+        QVERIFY(frame->dataPane()->toPlainText().contains("DB  080H, 080H"));
+
+        // Clearing everything makes the text the source again.
+        router.findAction(cmd::ClearAll)->trigger();
+        QVERIFY(!ws.m_pictureSource);
+        QVERIFY(!router.queryState(cmd::ScanVertical).enabled);
+        QVERIFY(program->messages.isEmpty());
     }
 
     void dotSizeChoiceReplacesTheBlockAndRedrawsTheGrid()

@@ -1,0 +1,192 @@
+#include "cli/CliExit.h"
+#include "cli/CliParser.h"
+#include "cli/Commands.h"
+#include "cli/LayoutOptions.h"
+
+#include "core/BatchExport.h"
+#include "core/ByteText.h"
+#include "core/Gbk.h"
+#include "core/GlyphWorkspace.h"
+#include "core/SafeFile.h"
+#include "picture/PictureGeneration.h"
+
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace cli {
+
+namespace {
+
+const std::string kImageUsageText = std::string(
+    "usage: korvane-cli image FILE [options]\n"
+    "  --tiles            cut the picture at 1:1 into W x H tiles, left to right, top to\n"
+    "                     bottom (default: the whole picture as one glyph)\n"
+    "  --fit              one glyph: scale to fit W x H, keeping the aspect ratio (default)\n"
+    "  --stretch          one glyph: scale to exactly W x H\n"
+    "  --actual           one glyph: 1:1 pixels, cut off at the glyph's edges\n"
+    "  --center           one glyph: centred instead of at the top left\n"
+    "  --smooth           one glyph: smooth scaling instead of the nearest pixel\n"
+    "  --threshold N      a dot where the luminance is below N, 0 to 255 (default: red, green\n"
+    "                     and blue all below 230, as the text pane reads)\n"
+    "  --dither           Floyd-Steinberg dithering, for photographs\n"
+    "  --negative         dots for light pixels\n") +
+    kLayoutUsage +
+    "  --batch            batch export as well: DotA.ASM or DotC.C, and DotT.TXT\n"
+    "  --dir DIR          write the files into DIR (default: the current directory)\n"
+    "\n"
+    "Reads any picture Qt reads (BMP, PNG, JPEG, GIF, ICO, PBM/PGM/PPM, XBM, SVG, ...), writes\n"
+    "dot.bin and abc1.txt as the window's 图片取模 does, and prints the data text of the first\n"
+    "glyph or tile.\n"
+    "Exit status: 0 success, 2 bad options, 4 a file that cannot be written, 6 a picture that\n"
+    "cannot be read or decoded, or is too large.\n";
+
+// Fills `settings` from the picture options. Returns an error message, empty when sound.
+std::string readPictureOptions(const CliParser& p, PictureSettings& settings)
+{
+    int fits = 0;
+    for (const auto& [name, fit] : {std::pair{"fit", PictureFit::Fit}, std::pair{"stretch", PictureFit::Stretch},
+                                    std::pair{"actual", PictureFit::Actual}}) {
+        if (p.isSet(name)) {
+            settings.fit = fit;
+            ++fits;
+        }
+    }
+    if (fits > 1)
+        return "give only one of --fit, --stretch and --actual";
+    settings.centre = p.isSet("center");
+    settings.smooth = p.isSet("smooth");
+    if (p.isSet("tiles")) {
+        if (fits > 0 || settings.centre || settings.smooth)
+            return "--tiles takes the picture at 1:1; --fit, --stretch, --actual, --center and --smooth "
+                   "are for a single glyph";
+        settings.mode = PictureMode::Tiles;
+    }
+    if (p.isSet("threshold") && p.isSet("dither"))
+        return "give either --threshold or --dither, not both";
+    if (p.isSet("threshold")) {
+        const std::string value = p.value("threshold");
+        int n = -1;
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+        if (value.empty() || ec != std::errc() || end != value.data() + value.size() || n < 0 || n > 255)
+            return "--threshold wants a luminance from 0 to 255, not '" + value + "'";
+        settings.rule = DotRule::Threshold;
+        settings.threshold = n;
+    }
+    if (p.isSet("dither"))
+        settings.rule = DotRule::Dither;
+    settings.negative = p.isSet("negative");
+    return {};
+}
+
+// Standard error carries this program's own one-line messages. Some decoders write their own
+// complaints straight to it (libpng on a damaged file), so it goes to /dev/null while a
+// picture is read, and comes back when this goes out of scope.
+class QuietStandardError {
+public:
+    QuietStandardError()
+    {
+        std::fflush(stderr);
+        m_saved = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~QuietStandardError()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+// The files' messages on one line, separated as the batch ones are.
+std::string oneLine(std::string text)
+{
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+        text.replace(at, 1, "; ");
+    return text;
+}
+
+} // namespace
+
+std::string imageUsage()
+{
+    return kImageUsageText;
+}
+
+int runImage(int argc, char** argv)
+{
+    CliParser p("image", imageUsage());
+    addLayoutOptions(p);
+    for (const char* name : {"threshold", "dir"})
+        p.option(QString::fromLatin1(name));
+    for (const char* name : {"tiles", "fit", "stretch", "actual", "center", "smooth", "dither", "negative", "batch"})
+        p.flag(QString::fromLatin1(name));
+    if (const std::optional<int> finished = p.parseOrFinish(argc, argv))
+        return *finished;
+
+    GlyphWorkspace& ws = theWorkspace();
+    PictureSettings settings;
+    std::string error;
+    const QStringList operands = p.operands();
+    if (operands.isEmpty())
+        error = "no FILE given";
+    else if (operands.size() > 1)
+        error = "more than one FILE given";
+    if (error.empty())
+        error = applyLayoutOptions(p, ws);
+    if (error.empty())
+        error = readPictureOptions(p, settings);
+    if (error.empty() && p.isSet("dir") && p.value("dir").empty())
+        error = "--dir wants a directory";
+    if (!error.empty()) {
+        p.complain(error, true);
+        return ExitUsage;
+    }
+    const std::filesystem::path dir =
+        p.isSet("dir") ? std::filesystem::path(p.value("dir")) : std::filesystem::current_path();
+
+    const PreparedPicture picture = [&] {
+        const QuietStandardError quiet;
+        return preparePicture(ws, operands.front(), settings);
+    }();
+    if (!picture.ok()) {
+        p.complain(picture.error.toStdString());
+        return ExitBadPicture;
+    }
+
+    // What the window's conversion and batch export write, replaced together.
+    FileSet files;
+    generatePicture(ws, picture, dir, files);
+    if (p.isSet("batch"))
+        writeBatchFiles(ws, pictureSourceLabels(ws), dir, files);
+    if (const std::string writeError = files.commit(); !writeError.empty()) {
+        p.complain(oneLine(writeError));
+        return ExitUnwritable;
+    }
+
+    const std::string data = gbk::toUtf8(bytetext::dataPaneText(ws));
+    std::fwrite(data.data(), 1, data.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        p.complain(std::string("cannot write standard output: ") + std::strerror(errno));
+        return ExitUnwritable;
+    }
+    return ExitOk;
+}
+
+} // namespace cli

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/BatchExport.h"
+#include "core/Generation.h"
+#include "core/GlyphWorkspace.h"
+#include "core/PictureDots.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <vector>
+
+class FileSet;
+
+// A picture as the workspace's generation, the same for the window and the command line.
+
+// A picture read and converted, ready to become the generation.
+struct PreparedPicture {
+    QString path;
+    PictureSettings settings;
+    PictureConversion conversion;
+    QString error; // for the user: why the picture could not be read or converted
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads `path` and converts it with `settings` at the workspace's W x H (the settings' own
+// W x H are replaced by them). Touches nothing.
+PreparedPicture preparePicture(const GlyphWorkspace& ws, const QString& path, PictureSettings settings);
+
+// Makes a converted picture the workspace's generation and its source: the tiles packed in the
+// workspace's layout fill m_allDots (m_charCount tiles, tile 0 current), "dot.bin" and
+// "abc1.txt" are staged into `files`, and m_pictureSource remembers the path, the settings and
+// the tile grid. The conversion must be one at the workspace's W x H and must have succeeded.
+GenerationOutcome generatePicture(GlyphWorkspace& ws, const PreparedPicture& picture,
+                                  const std::filesystem::path& dir, FileSet& files);
+
+// The batch labels of the workspace's picture source, one for every block it holds: the file
+// name with each tile's row and column.
+std::vector<BatchLabel> pictureSourceLabels(const GlyphWorkspace& ws);
