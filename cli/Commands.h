@@ -8,9 +8,11 @@ namespace cli {
 
 int runGenerate(int argc, char** argv);
 int runSend(int argc, char** argv);
+int runCharset(int argc, char** argv);
 
 // The usage texts, for `korvane-cli help COMMAND`.
 std::string generateUsage();
 std::string sendUsage();
+std::string charsetUsage();
 
 } // namespace cli

@@ -19,6 +19,8 @@ const char kUsage[] =
     "commands:\n"
     "  generate [options] TEXT     dot data for TEXT, as the window generates it\n"
     "  send FILE [options]         send FILE over a serial port\n"
+    "  charset --set SET --out PREFIX [options]\n"
+    "                              a whole character library: PREFIX.bin, PREFIX.h, ...\n"
     "\n"
     "Run 'korvane-cli help COMMAND' for the options of a command.\n";
 
@@ -32,6 +34,7 @@ struct Command {
 const Command kCommands[] = {
     {"generate", cli::runGenerate, cli::generateUsage, true},
     {"send", cli::runSend, cli::sendUsage, false},
+    {"charset", cli::runCharset, cli::charsetUsage, true},
 };
 
 const Command* find(std::string_view name)
