@@ -15,6 +15,7 @@
 #include <atomic>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -154,8 +155,8 @@ int runCharset(int argc, char** argv)
         return ExitUsage;
     }
     const std::filesystem::path prefix = p.value("out");
-    if (const std::string problem = libraryFolderProblem(prefix); !problem.empty()) {
-        p.complain(problem);
+    if (const FolderProblem problem = libraryFolderProblem(prefix); problem.error != 0) {
+        p.complain("cannot write into the folder '" + problem.folder.string() + "': " + std::strerror(problem.error));
         return ExitUnwritable;
     }
 

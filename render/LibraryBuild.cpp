@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <sstream>
 #include <unistd.h>
 
@@ -36,23 +35,20 @@ std::vector<std::filesystem::path> libraryPaths(const std::filesystem::path& pre
     return paths;
 }
 
-std::string libraryFolderProblem(const std::filesystem::path& prefix)
+FolderProblem libraryFolderProblem(const std::filesystem::path& prefix)
 {
-    std::filesystem::path folder = prefix.parent_path();
-    if (folder.empty())
-        folder = ".";
+    FolderProblem problem{prefix.parent_path(), 0};
+    if (problem.folder.empty())
+        problem.folder = ".";
     std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(folder, ec);
-    int error = 0;
+    const std::filesystem::file_status status = std::filesystem::status(problem.folder, ec);
     if (ec)
-        error = ec.value();
+        problem.error = ec.value();
     else if (!std::filesystem::is_directory(status))
-        error = ENOTDIR;
-    else if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        error = errno;
-    if (error == 0)
-        return {};
-    return "cannot write into the folder '" + folder.string() + "': " + std::strerror(error);
+        problem.error = ENOTDIR;
+    else if (::access(problem.folder.c_str(), W_OK | X_OK) != 0)
+        problem.error = errno;
+    return problem;
 }
 
 LibraryOutcome buildLibrary(const LibraryJob& job, const std::atomic<bool>& cancel, const LibraryProgress& progress,

@@ -52,10 +52,13 @@ struct LibraryOutcome {
 // The paths a job writes, in order.
 std::vector<std::filesystem::path> libraryPaths(const std::filesystem::path& prefix, std::optional<DataFormat> textForm);
 
-// Why files cannot be created next to `prefix` (its folder missing, not a folder, not
-// writable), in one line naming the folder; empty when they can. The commit is the real
-// test; this one answers before minutes of drawing.
-std::string libraryFolderProblem(const std::filesystem::path& prefix);
+// Why files cannot be created next to `prefix`: its folder is missing, no folder or not
+// writable. The commit is the real test; this one answers before minutes of drawing.
+struct FolderProblem {
+    std::filesystem::path folder; // "." for a prefix without one
+    int error = 0;                // errno; 0 when files can be created there
+};
+FolderProblem libraryFolderProblem(const std::filesystem::path& prefix);
 
 // Runs the job on the calling thread (the drawing on every core, see renderLibrary), with
 // progress as renderLibrary reports it. Setting `cancel` at any time before the files are

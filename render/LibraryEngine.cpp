@@ -17,19 +17,6 @@ namespace {
 constexpr std::size_t kBatch = 16;
 constexpr std::size_t kMissingKept = 20;
 
-// W x H pixels to a block. It starts empty in the layout's polarity: an inverted block
-// has every used bit 1, and setting a dot clears its bit.
-void pack(const QImage& image, const BlockLayout& layout, std::uint8_t* block)
-{
-    layout.clear(block);
-    for (unsigned y = 0; y < layout.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(int(y)));
-        for (unsigned x = 0; x < layout.width; ++x)
-            if (isDotPixel(row[x]))
-                layout.setDot(block, x, y, true);
-    }
-}
-
 struct Shared {
     const std::vector<char32_t>& characters;
     const BlockLayout layout;
@@ -68,7 +55,7 @@ void work(Shared& s)
                 if (c != charset::kNoCharacter) {
                     if (!painter.hasGlyph(c))
                         missing.emplace_back(slot, c);
-                    pack(painter.draw(c), s.layout, block);
+                    packGlyph(painter.draw(c), s.layout, block);
                 } else {
                     s.layout.clear(block);
                 }
@@ -85,6 +72,19 @@ void work(Shared& s)
 }
 
 } // namespace
+
+// The block starts empty in the layout's polarity: an inverted block has every used bit 1,
+// and setting a dot clears its bit.
+void packGlyph(const QImage& image, const BlockLayout& layout, std::uint8_t* block)
+{
+    layout.clear(block);
+    for (unsigned y = 0; y < layout.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(int(y)));
+        for (unsigned x = 0; x < layout.width; ++x)
+            if (isDotPixel(row[x]))
+                layout.setDot(block, x, y, true);
+    }
+}
 
 LibraryGlyphs renderLibrary(const QFont& font, const std::vector<char32_t>& characters, const BlockLayout& layout,
                             const std::atomic<bool>& cancel, const LibraryProgress& progress, unsigned threads)

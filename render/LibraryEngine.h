@@ -3,6 +3,7 @@
 #include "core/BlockLayout.h"
 
 #include <QFont>
+#include <QImage>
 
 #include <atomic>
 #include <cstddef>
@@ -17,6 +18,10 @@ struct LibraryGlyphs {
     std::vector<char32_t> firstMissing; // the first 20 of them, in slot order
     bool cancelled = false;
 };
+
+// A drawn W x H window (QImage::Format_RGB32, as CharacterPainter draws it) packed into
+// `block` through `layout`, starting from an empty block of the layout's polarity.
+void packGlyph(const QImage& image, const BlockLayout& layout, std::uint8_t* block);
 
 // Glyphs done and the total, reported on the thread that called renderLibrary().
 using LibraryProgress = std::function<void(std::size_t done, std::size_t total)>;

@@ -14,6 +14,7 @@
 #include "kit/PickOnlyComboBox.h"
 #include "shell/CTestDoc.h"
 #include "shell/CommandTable.h"
+#include "views/CCharsetDialog.h"
 #include "views/CContainerView.h"
 #include "views/CFolderListView.h"
 #include "views/CPreviewPane.h"
@@ -98,6 +99,7 @@ std::span<const CommandEntry<CMainFrame>> CMainFrame::commandTable()
         {cmd::ToggleTextPane, &CMainFrame::OnToggleTextPaneCommand},
         {cmd::ClearAll, &CMainFrame::OnClearAll},
         {cmd::OutputFormat, &CMainFrame::OnOutputFormat},
+        {cmd::CharsetLibrary, &CMainFrame::OnCharsetLibrary},
         {cmd::ViewToolBar, &CMainFrame::OnViewToolBar, &CMainFrame::OnUpdateViewToolBar},
         {cmd::ViewStatusBar, &CMainFrame::OnViewStatusBar, &CMainFrame::OnUpdateViewStatusBar},
     };
@@ -397,6 +399,13 @@ void CMainFrame::OnOutputFormat()
         return;
     ws.m_textOptions = dialog.options();
     refreshDotData(REFRESH_AFTER_FORMAT);
+}
+
+void CMainFrame::OnCharsetLibrary()
+{
+    const CPreviewPane* pane = textPane();
+    CCharsetDialog dialog(pane ? pane->font() : QFont(), theWorkspace(), this);
+    dialog.exec();
 }
 
 void CMainFrame::OnPortSelected(int index)

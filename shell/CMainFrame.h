@@ -87,6 +87,8 @@ public:
     // before "自定义…".
     void ShowDotSize(unsigned width, unsigned height);
     void OnOutputFormat();
+    // "字库生成…": the library dialog, from the text pane's font and the current settings.
+    void OnCharsetLibrary();
     void OnPortSelected(int index);
     void OnBaudSelected(int index);
     void SyncPortCombo();

@@ -54,7 +54,7 @@ private slots:
     {
         const QStringList expected = {
             "文件|打开...\tCtrl+O|57601", "文件|打开位图|32817", "文件|导入文本…|32818",
-            "文件|保存\tCtrl+S|57603",
+            "文件|字库生成…|32856", "文件|保存\tCtrl+S|57603",
             "文件|另存为|57604", "文件|打印...\tCtrl+P|57607", "文件|打印预览|57609",
             "文件|打印设置...|57606", "文件|最近打开文档|57616", "文件|退出|57665",
             "编辑|重做\tCtrl+Z|57643", "编辑|剪切\tCtrl+X|57635", "编辑|复制\tCtrl+C|57634",
@@ -221,7 +221,8 @@ private slots:
         // The text pane has the keyboard focus, but no pane is active yet.
         QCOMPARE(frame->router().activePane(), nullptr);
         QCOMPARE(enabledCommands(frame),
-                 QSet<int>({57600, 57601, 57606, 57665, 59392, 59393, 32819, 32820, cmd::OutputFormat}));
+                 QSet<int>({57600, 57601, 57606, 57665, 59392, 59393, 32819, 32820, cmd::OutputFormat,
+                            cmd::CharsetLibrary}));
         QVERIFY(frame->router().findAction(59392)->isChecked());
     }
 
