@@ -69,9 +69,10 @@ std::string utf8Of(char32_t c)
 }
 
 // "3 of 6,768 characters: X Y Z"; at most the first 20 are named.
-std::string missingSummary(const LibraryOutcome& outcome, std::size_t assigned)
+std::string missingSummary(const LibraryOutcome& outcome)
 {
-    std::string text = std::to_string(outcome.missingCount) + " of " + std::to_string(assigned) + " characters:";
+    std::string text =
+        std::to_string(outcome.missingCount) + " of " + std::to_string(outcome.characterCount) + " characters:";
     for (char32_t c : outcome.firstMissing)
         text += " " + utf8Of(c);
     if (outcome.missingCount > outcome.firstMissing.size())
@@ -185,10 +186,9 @@ int runCharset(int argc, char** argv)
         buildLibrary(job, cancel, [&](std::size_t done, std::size_t total) { progress.show(done, total); });
     progress.end();
 
-    const std::size_t assigned = job.set.assignedCount();
     switch (outcome.status) {
     case LibraryOutcome::Status::MissingGlyphs:
-        p.complain("--strict: the font has no glyph for " + missingSummary(outcome, assigned) + "; nothing written");
+        p.complain("--strict: the font has no glyph for " + missingSummary(outcome) + "; nothing written");
         return ExitMissingGlyph;
     case LibraryOutcome::Status::WriteFailed: {
         std::string message = outcome.error;
@@ -202,7 +202,7 @@ int runCharset(int argc, char** argv)
         break;
     }
     if (outcome.missingCount > 0)
-        p.complain("the font has no glyph for " + missingSummary(outcome, assigned) +
+        p.complain("the font has no glyph for " + missingSummary(outcome) +
                    " (drawn from other fonts, as the pane draws them)");
     for (const LibraryFile& file : outcome.files)
         std::printf("%s  %ju bytes\n", file.path.string().c_str(), file.size);

@@ -57,6 +57,7 @@ LibraryOutcome buildLibrary(const LibraryJob& job, const std::atomic<bool>& canc
     const auto started = std::chrono::steady_clock::now();
     LibraryOutcome outcome;
     outcome.slotCount = job.set.slotCount();
+    outcome.characterCount = job.set.assignedCount();
     const auto finish = [&](LibraryOutcome::Status status) {
         outcome.status = status;
         outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

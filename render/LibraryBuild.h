@@ -42,6 +42,7 @@ struct LibraryOutcome {
     };
     Status status = Status::Written;
     std::size_t slotCount = 0;
+    std::size_t characterCount = 0; // slots holding a character
     std::size_t missingCount = 0;
     std::vector<char32_t> firstMissing; // the first 20, in slot order
     std::vector<LibraryFile> files;     // when written, in the order above

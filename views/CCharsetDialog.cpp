@@ -151,23 +151,27 @@ void CGlyphSamples::paintEvent(QPaintEvent*)
     const int captionHeight = fontMetrics().height() + 4;
     const int slotWidth = width() / 3;
     const int room = std::max(8, std::min(slotWidth - 8, height() - captionHeight - 4));
-    // Whole pixels a dot, so every dot is the same size; small glyphs grow, large ones fit.
-    const int dot = std::max(1, room / int(std::max(m_layout.width, m_layout.height)));
-    const int glyphWidth = dot * int(m_layout.width), glyphHeight = dot * int(m_layout.height);
+    const int side = int(std::max(m_layout.width, m_layout.height));
+    // Small glyphs grow by whole pixels a dot, so every dot is the same size; large ones are
+    // shrunk to fit their box.
+    const QSize box = side <= room ? QSize(int(m_layout.width), int(m_layout.height)) * (room / side)
+                                   : QSize(int(m_layout.width), int(m_layout.height)).scaled(room, room, Qt::KeepAspectRatio);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, side > room);
     for (std::size_t i = 0; i < m_samples.size() && i < 3; ++i) {
         const Sample& s = m_samples[i];
-        const int left = int(i) * slotWidth + (slotWidth - glyphWidth) / 2;
-        const int top = 2;
-        painter.fillRect(left, top, glyphWidth, glyphHeight, Qt::white);
+        QImage dots(int(m_layout.width), int(m_layout.height), QImage::Format_RGB32);
+        dots.fill(Qt::white);
         for (unsigned y = 0; y < m_layout.height; ++y)
             for (unsigned x = 0; x < m_layout.width; ++x)
                 if (m_layout.dot(s.block.data(), x, y))
-                    painter.fillRect(left + int(x) * dot, top + int(y) * dot, dot, dot, Qt::black);
+                    dots.setPixel(int(x), int(y), qRgb(0, 0, 0));
+        const QRect target(int(i) * slotWidth + (slotWidth - box.width()) / 2, 2, box.width(), box.height());
+        painter.drawImage(target, dots);
         painter.setPen(palette().color(QPalette::Mid));
-        painter.drawRect(left - 1, top - 1, glyphWidth + 1, glyphHeight + 1);
+        painter.drawRect(target.adjusted(-1, -1, 0, 0));
         painter.setPen(palette().color(QPalette::WindowText));
         const QString caption = QString::fromUcs4(&s.character, 1) + QLatin1Char(' ') + s.code;
-        painter.drawText(QRect(int(i) * slotWidth, top + glyphHeight + 2, slotWidth, captionHeight),
+        painter.drawText(QRect(int(i) * slotWidth, target.bottom() + 3, slotWidth, captionHeight),
                          Qt::AlignHCenter | Qt::AlignTop, caption);
     }
 }
@@ -389,6 +393,11 @@ void CCharsetDialog::OnSettingsChanged()
     m_listBrowse->setEnabled(list);
     if (!m_prefixEdited)
         m_prefix->setText(suggestedPrefix());
+    if (!isRunning()) {
+        // The last job's state belongs to the settings it ran with.
+        m_progress->reset();
+        m_status->clear();
+    }
     UpdatePreview();
     UpdateControls();
 }
@@ -501,7 +510,10 @@ void CCharsetDialog::OnCancel()
 
 void CCharsetDialog::OnProgressTick()
 {
-    m_progress->setValue(int(m_done.load()));
+    const std::size_t done = m_done.load();
+    m_progress->setValue(int(done));
+    if (!m_cancelling && done > 0 && done == m_total.load())
+        m_status->setText(QStringLiteral("正在写入文件…"));
 }
 
 void CCharsetDialog::OnJobFinished(LibraryOutcome outcome)
@@ -535,13 +547,18 @@ void CCharsetDialog::OnJobFinished(LibraryOutcome outcome)
 
 void CCharsetDialog::ShowSummary(const LibraryOutcome& outcome)
 {
-    QString text = QStringLiteral("字库已生成。\n\n字数: %1 个位置\n缺字: %2 个").arg(outcome.slotCount).arg(outcome.missingCount);
+    QString text = QStringLiteral("字库已生成。\n\n字数: %1 个位置 (其中 %2 个字符)\n缺字: %3 个")
+                       .arg(outcome.slotCount)
+                       .arg(outcome.characterCount)
+                       .arg(outcome.missingCount);
     if (outcome.missingCount > 0) {
         text += QStringLiteral(" (已用其他字体画出): ");
+        QStringList shown;
         for (char32_t c : outcome.firstMissing)
-            text += QString::fromUcs4(&c, 1);
+            shown << QString::fromUcs4(&c, 1);
         if (outcome.missingCount > outcome.firstMissing.size())
-            text += QStringLiteral("…");
+            shown << QStringLiteral("…");
+        text += shown.join(QLatin1Char(' '));
     }
     text += QStringLiteral("\n\n文件:");
     for (const LibraryFile& file : outcome.files)

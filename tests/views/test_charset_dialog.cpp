@@ -155,7 +155,7 @@ private slots:
 
         QCOMPARE(m_messages.size(), 1);
         const QString summary = m_messages[0].text;
-        QVERIFY2(summary.startsWith(QStringLiteral("字库已生成。\n\n字数: 6768 个位置\n缺字: 0 个\n\n文件:\n")), qPrintable(summary));
+        QVERIFY2(summary.startsWith(QStringLiteral("字库已生成。\n\n字数: 6768 个位置 (其中 6763 个字符)\n缺字: 0 个\n\n文件:\n")), qPrintable(summary));
         QVERIFY(summary.contains(m_dir.filePath(QStringLiteral("hz.bin")) + QStringLiteral("    216,576 字节\n")));
         QVERIFY(summary.contains(m_dir.filePath(QStringLiteral("hz.h"))));
         QVERIFY(summary.contains(m_dir.filePath(QStringLiteral("hz.c"))));
