@@ -2,9 +2,13 @@
 // scanned row by row: the library engine on every core against a plain single-threaded
 // FreeType loop that loads, renders (mono) and packs each glyph once, the floor for one core.
 // SideBySide runs both in each iteration and reports the ratios of wall and CPU time; CPU
-// time counts every thread of the process. CancelLatency: how long the engine takes to
-// return once its cancel flag is set midway through a set.
+// time counts every thread of the process. JobSideBySide does the same for the whole library
+// job as `korvane-cli charset --format c51` runs it: drawing, PREFIX.bin, PREFIX.h and
+// PREFIX.c written to tmpfs. CancelLatency: how long the engine takes to return once its
+// cancel flag is set midway through a set.
 #include "core/BlockLayout.h"
+#include "core/Charset.h"
+#include "render/LibraryBuild.h"
 #include "render/LibraryEngine.h"
 #include "render/PaneFont.h"
 
@@ -15,6 +19,7 @@
 #include FT_FREETYPE_H
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/resource.h>
 #include <thread>
@@ -150,6 +155,50 @@ void SideBySide(benchmark::State& state)
     state.counters["cores"] = double(std::thread::hardware_concurrency());
 }
 BENCHMARK(SideBySide)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void JobSideBySide(benchmark::State& state)
+{
+    std::string folder = "/dev/shm/korvane-bench-library-XXXXXX";
+    if (!::mkdtemp(folder.data())) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    LibraryJob job;
+    job.set = *charset::parse("unicode:4E00-9FA5").set;
+    job.font = unifont16();
+    job.layout = kLayout;
+    job.textForm = DataFormat::C51;
+    job.prefix = std::filesystem::path(folder) / "hanzi";
+    std::vector<std::uint8_t> reference;
+    const std::atomic<bool> cancel{false};
+
+    double ftWall = 0, ftCpu = 0, jobWall = 0, jobCpu = 0;
+    bool written = true;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        double c0 = cpuSeconds();
+        freeTypeLoop(reference);
+        ftWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ftCpu += cpuSeconds() - c0;
+
+        t0 = std::chrono::steady_clock::now();
+        c0 = cpuSeconds();
+        written = buildLibrary(job, cancel).status == LibraryOutcome::Status::Written && written;
+        jobWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        jobCpu += cpuSeconds() - c0;
+    }
+    std::filesystem::remove_all(folder);
+    if (!written)
+        state.SkipWithError("the library was not written");
+    const double n = double(state.iterations());
+    state.counters["freetype_wall_ms"] = ftWall / n * 1e3;
+    state.counters["job_wall_ms"] = jobWall / n * 1e3;
+    state.counters["job_cpu_ms"] = jobCpu / n * 1e3;
+    state.counters["wall_ratio"] = jobWall / ftWall;
+    state.counters["cpu_ratio"] = jobCpu / ftCpu;
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
+}
+BENCHMARK(JobSideBySide)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // 64 x 64 glyphs, so the set runs long enough to be cancelled midway, 50 ms in.
 void CancelLatency(benchmark::State& state)

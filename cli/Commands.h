@@ -11,6 +11,7 @@ int runSend(int argc, char** argv);
 int runPorts(int argc, char** argv);
 int runShow(int argc, char** argv);
 int runImage(int argc, char** argv);
+int runCharset(int argc, char** argv);
 
 // The usage texts, for `korvane-cli help COMMAND`.
 std::string generateUsage();
@@ -18,5 +19,6 @@ std::string sendUsage();
 std::string portsUsage();
 std::string showUsage();
 std::string imageUsage();
+std::string charsetUsage();
 
 } // namespace cli

@@ -3,16 +3,18 @@
 #include "cli/Commands.h"
 #include "cli/LayoutOptions.h"
 
+#include "core/BatchExport.h"
 #include "core/ByteText.h"
 #include "core/Gbk.h"
 #include "core/Generation.h"
 #include "core/GlyphWorkspace.h"
 #include "core/ReadFile.h"
 #include "views/CPreviewPane.h"
-#include "views/PaneCapture.h"
+#include "core/SafeFile.h"
+#include "render/PaneFont.h"
+#include "render/RenderedGeneration.h"
 
 #include <QFontDatabase>
-#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cerrno>
@@ -100,23 +102,23 @@ std::string readOptions(const CliParser& p, Options& o)
     return {};
 }
 
-// The pane's viewport size for this text: no line wraps, and every cell's W x H block,
-// which starts at (column * cx, line * cy), lies inside the display.
-QSize displaySizeFor(const QString& text, const std::string& gbkText, const QFont& font, unsigned dots)
+// The text pane's font before any choice, with the command line's family and size, as the
+// pane would draw it; and the pane's tab stop distance.
+struct PaneLook {
+    QFont font;
+    qreal tabStop;
+};
+
+PaneLook paneLook(const Options& o)
 {
-    const QSize cell = measureCell(font, gbkText);
-    const QFontMetricsF fm(font);
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    qreal width = 1;
-    for (const QString& line : lines)
-        width = std::max(width, std::ceil(fm.horizontalAdvance(line)) + 2);
-    long long right = 1, bottom = (long long)lines.size() * cell.height();
-    for (const TextCell& c : splitCells(gbkText)) {
-        right = std::max(right, (long long)c.column * cell.width() + dots);
-        bottom = std::max(bottom, (long long)c.line * cell.height() + dots);
-    }
-    const long long w = std::max((long long)width, right);
-    return {int(std::min(w, 16'000'000LL)), int(std::min(bottom, 16'000'000LL))};
+    // A pane that is never shown or filled: only its defaults are read.
+    const CPreviewPane pane;
+    QFont font = pane.font();
+    if (o.family)
+        font.setFamily(QString::fromStdString(*o.family));
+    if (o.pixelSize)
+        font.setPixelSize(*o.pixelSize);
+    return {withPaneRendering(font), pane.tabStopDistance()};
 }
 
 } // namespace
@@ -154,8 +156,7 @@ int runGenerate(int argc, char** argv)
     }
     // CR LF and LF are both line breaks of the pane; the display holds LF only.
     const gbk::EncodeResult encoded = gbk::fromUtf8(utf8);
-    if (encoded.error)
-        {
+    if (encoded.error) {
         p.complain(encoded.error->message);
         return ExitNotGbk;
     }
@@ -163,42 +164,23 @@ int runGenerate(int argc, char** argv)
         p.complain("the text is empty", true);
         return ExitUsage;
     }
-    const QString text = QString::fromStdString(gbk::toUtf8(encoded.bytes));
-
     ws.m_textEmpty = false;
 
-    CPreviewPane pane;
-    pane.setOutputDirectory(o.dir);
-    // The display is sized to the text below; bars would only take room from it.
-    pane.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    pane.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (o.family || o.pixelSize) {
-        QFont font = pane.font();
-        if (o.family)
-            font.setFamily(QString::fromStdString(*o.family));
-        if (o.pixelSize)
-            font.setPixelSize(*o.pixelSize);
-        pane.SetPaneFont(font);
-    }
-    pane.SetTextByProgram(text);
-    pane.resize(displaySizeFor(text, encoded.bytes, pane.font(), std::max(ws.m_dotWidth, ws.m_dotHeight)));
-    pane.show();
-
+    // The text is drawn cell by cell as the pane would show it with no line wrapped; no
+    // image of the whole text is made, however long its lines.
+    const PaneLook look = paneLook(o);
+    // Messages name the files as the window does: with the folder they went to.
+    const std::filesystem::path dir = o.dir.empty() ? std::filesystem::current_path() : o.dir;
+    const auto generateInto = [&](FileSet& files) {
+        generateRendered(ws, encoded.bytes, look.font, dir, files, look.tabStop);
+    };
     std::string writeError;
     if (o.batch) {
-        const PaneBatchResult r = pane.ExportBatch();
-        if (r.encodeError) {
-            p.complain(r.encodeError->message);
-            return ExitNotGbk;
-        }
-        writeError = r.outcome.error;
+        writeError = batchExport(ws, encoded.bytes, generateInto, dir).error;
     } else {
-        const PaneGenerationResult r = pane.Generate();
-        if (r.encodeError) {
-            p.complain(r.encodeError->message);
-            return ExitNotGbk;
-        }
-        writeError = r.outcome.fileError;
+        FileSet files;
+        generateInto(files);
+        writeError = files.commit();
     }
     if (!writeError.empty()) {
         // One line: the files' messages side by side, separated as the batch ones are.

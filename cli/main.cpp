@@ -22,6 +22,8 @@ const char kUsage[] =
     "  send FILE [options]         send FILE over a serial port\n"
     "  ports [--json]              list the serial devices present\n"
     "  show FILE [options]         draw the blocks of a byte text or dot.bin file\n"
+    "  charset --set SET --out PREFIX [options]\n"
+    "                              a whole character library: PREFIX.bin, PREFIX.h, ...\n"
     "\n"
     "Run 'korvane-cli help COMMAND' for the options of a command.\n";
 
@@ -38,6 +40,7 @@ const Command kCommands[] = {
     {"send", cli::runSend, cli::sendUsage, false},
     {"ports", cli::runPorts, cli::portsUsage, false},
     {"show", cli::runShow, cli::showUsage, false},
+    {"charset", cli::runCharset, cli::charsetUsage, true},
 };
 
 const Command* find(std::string_view name)

@@ -288,19 +288,23 @@ ParseResult parse(const std::string& spec)
         const std::size_t dash = range.find('-');
         if (range.empty() || range == "-" || dash == std::string::npos || dash == 0 || dash + 1 == range.size()) {
             result.error = "the range of '" + spec + "' is empty: give it as unicode:XXXX-YYYY";
+            result.problem = Problem::EmptyRange;
             return result;
         }
         std::uint64_t first = 0, last = 0;
         if (!parseHex(range.substr(0, dash), first) || !parseHex(range.substr(dash + 1), last)) {
             result.error = "'" + spec + "' is not a range of hexadecimal code points such as unicode:4E00-9FA5";
+            result.problem = Problem::NotHex;
             return result;
         }
         if (first > 0x10FFFF || last > 0x10FFFF) {
             result.error = "the range of '" + spec + "' goes past 10FFFF, the last Unicode code point";
+            result.problem = Problem::PastLastCodePoint;
             return result;
         }
         if (last < first) {
             result.error = "the range of '" + spec + "' is reversed: " + hex(last) + " comes before " + hex(first);
+            result.problem = Problem::ReversedRange;
             return result;
         }
         result.set = Builder::range(Kind::Unicode, spec, std::uint32_t(first), std::uint32_t(last));
@@ -308,20 +312,26 @@ ParseResult parse(const std::string& spec)
         const std::string path = spec.substr(5);
         if (path.empty()) {
             result.error = "list: needs a file, as in list:chars.txt";
+            result.problem = Problem::NoListFile;
             return result;
         }
         std::error_code ec;
         const std::filesystem::file_status status = std::filesystem::status(path, ec);
         if (ec && status.type() != std::filesystem::file_type::not_found) {
-            result.error = "cannot read list file '" + path + "': " + ec.message();
+            result.reason = ec.message();
+            result.error = "cannot read list file '" + path + "': " + result.reason;
+            result.problem = Problem::ListUnreadable;
             return result;
         }
         if (status.type() == std::filesystem::file_type::not_found) {
-            result.error = "cannot read list file '" + path + "': " + std::strerror(ENOENT);
+            result.reason = std::strerror(ENOENT);
+            result.error = "cannot read list file '" + path + "': " + result.reason;
+            result.problem = Problem::ListUnreadable;
             return result;
         }
         if (status.type() == std::filesystem::file_type::directory) {
             result.error = "list file '" + path + "' is a directory";
+            result.problem = Problem::ListIsDirectory;
             return result;
         }
         std::ifstream in(path, std::ios::binary);
@@ -329,13 +339,16 @@ ParseResult parse(const std::string& spec)
         if (in)
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof()) {
-            result.error = "cannot read list file '" + path + "': " + std::strerror(errno);
+            result.reason = std::strerror(errno);
+            result.error = "cannot read list file '" + path + "': " + result.reason;
+            result.problem = Problem::ListUnreadable;
             return result;
         }
         std::vector<char32_t> text;
         std::size_t badAt = 0;
         if (!decodeUtf8(bytes, text, badAt)) {
             result.error = "list file '" + path + "' is not UTF-8 (byte " + std::to_string(badAt + 1) + ")";
+            result.problem = Problem::ListNotUtf8;
             return result;
         }
         // Editors on Windows start UTF-8 files with a byte order mark; it is no character.
@@ -344,12 +357,14 @@ ParseResult parse(const std::string& spec)
         std::erase_if(text, [](char32_t c) { return c == U'\n' || c == U'\r'; });
         if (text.empty()) {
             result.error = "list file '" + path + "' holds no characters";
+            result.problem = Problem::ListEmpty;
             return result;
         }
         result.set = Builder::list(spec, std::move(text));
     } else {
         result.error = "unknown character set '" + spec +
                        "': use gb2312, gb2312-hanzi, gbk, ascii, unicode:XXXX-YYYY or list:FILE";
+        result.problem = Problem::UnknownSet;
     }
     return result;
 }

@@ -60,9 +60,26 @@ private:
     std::vector<char32_t> m_characters;
 };
 
+// What was wrong with a SET, for callers that explain it in their own words.
+enum class Problem {
+    None,
+    UnknownSet,
+    EmptyRange,        // unicode: without both ends
+    NotHex,            // unicode: ends that are not hexadecimal
+    PastLastCodePoint, // unicode: an end above 10FFFF
+    ReversedRange,     // unicode: the last before the first
+    NoListFile,        // list: without a file name
+    ListUnreadable,    // `reason` holds the system's reason
+    ListIsDirectory,
+    ListNotUtf8,
+    ListEmpty, // no characters besides line breaks
+};
+
 struct ParseResult {
     std::optional<Charset> set;
     std::string error; // one line, set when `set` is empty
+    Problem problem = Problem::None;
+    std::string reason;
 };
 
 // SET as given on the command line: gb2312, gb2312-hanzi, gbk, ascii, unicode:XXXX-YYYY

@@ -189,4 +189,27 @@ std::string toUtf8(const std::string& gbkBytes)
     return out;
 }
 
+struct CharacterEncoder::Impl {
+    Converter converter{"GBK", "UTF-32LE"};
+};
+
+CharacterEncoder::CharacterEncoder()
+    : d(std::make_unique<Impl>())
+{
+}
+
+CharacterEncoder::~CharacterEncoder() = default;
+
+std::optional<std::string> CharacterEncoder::encode(char32_t c)
+{
+    if (!d->converter.ok() || c == 0 || c > 0x10FFFF)
+        return std::nullopt;
+    const char in[4] = {char(c & 0xFF), char(c >> 8 & 0xFF), char(c >> 16 & 0xFF), char(c >> 24 & 0xFF)};
+    std::string out;
+    int error = 0;
+    if (d->converter.convert(in, 4, out, error) != 4 || error != 0 || out.empty() || out.size() > 2)
+        return std::nullopt;
+    return out;
+}
+
 } // namespace gbk

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,5 +29,21 @@ EncodeResult fromUtf8(const std::string& utf8);
 
 // GBK to UTF-8 with CR LF turned into LF. Invalid GBK sequences become U+FFFD.
 std::string toUtf8(const std::string& gbkBytes);
+
+// Characters one at a time to GBK, through one converter for all of them.
+class CharacterEncoder {
+public:
+    CharacterEncoder();
+    ~CharacterEncoder();
+    CharacterEncoder(const CharacterEncoder&) = delete;
+    CharacterEncoder& operator=(const CharacterEncoder&) = delete;
+
+    // The character's GBK bytes (one or two), or nothing when GBK has no such character.
+    std::optional<std::string> encode(char32_t c);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 } // namespace gbk

@@ -48,6 +48,8 @@ constexpr int InvertDots = 32852;
 constexpr int CharCells = 32853;
 constexpr int OutputFormat = 32854;
 constexpr int ApplyData = 32855;
+// Whole character libraries and pictures.
+constexpr int CharsetLibrary = 32856;
 constexpr int PictureToDots = 32857;
 
 // The framework's standard commands.

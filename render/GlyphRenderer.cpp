@@ -385,6 +385,33 @@ qsizetype GlyphRenderer::lineCount() const
     return d->lines.size();
 }
 
+std::vector<std::int64_t> GlyphRenderer::characterPositions(qsizetype index)
+{
+    std::vector<std::int64_t> positions;
+    if (index < 0 || index >= d->lines.size())
+        return positions;
+    // The same runs and tab stops as layOut(), so every position sits where the glyphs do.
+    const QString& text = d->lines[index];
+    positions.resize(std::size_t(text.size()));
+    std::int64_t x = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        if (text[start] == QLatin1Char('\t')) {
+            positions[std::size_t(start)] = x;
+            x = (x / d->tabStop + 1) * d->tabStop;
+            ++start;
+            continue;
+        }
+        const qsizetype end = runEnd(text, start);
+        const std::unique_ptr<QTextLayout> layout = d->layOutRun(text.mid(start, end - start));
+        const QTextLine line = layout->lineAt(0);
+        for (qsizetype i = start; i < end; ++i)
+            positions[std::size_t(i)] = x + toFixed(line.cursorToX(int(i - start)));
+        x += toFixed(line.horizontalAdvance());
+        start = end;
+    }
+    return positions;
+}
+
 bool GlyphRenderer::hasGlyph(char32_t ucs4) const
 {
     return d->primary.supportsCharacter(uint(ucs4));

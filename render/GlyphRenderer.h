@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The text pane's display, drawn only where it is looked at.
 //
@@ -48,6 +49,11 @@ public:
     // Whether the pane's font itself has a glyph for the character; Qt draws the others
     // from another font.
     bool hasGlyph(char32_t ucs4) const;
+
+    // Where the pane puts its cursor before each UTF-16 position of line `line`, in 1/64
+    // pixels from the line's start (QTextLine::cursorToX of the whole line, summed in
+    // 64-bit): the left edge of the character there, or, at a tab, where the tab starts.
+    std::vector<std::int64_t> characterPositions(qsizetype line);
 
 private:
     struct Impl;

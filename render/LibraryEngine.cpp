@@ -17,17 +17,6 @@ namespace {
 constexpr std::size_t kBatch = 16;
 constexpr std::size_t kMissingKept = 20;
 
-// W x H pixels to a block: dots set, everything else left as the zeroed block has it.
-void pack(const QImage& image, const BlockLayout& layout, std::uint8_t* block)
-{
-    for (unsigned y = 0; y < layout.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(int(y)));
-        for (unsigned x = 0; x < layout.width; ++x)
-            if (isDotPixel(row[x]))
-                layout.setDot(block, x, y, true);
-    }
-}
-
 struct Shared {
     const std::vector<char32_t>& characters;
     const BlockLayout layout;
@@ -62,10 +51,13 @@ void work(Shared& s)
                 if (s.cancel.load(std::memory_order_relaxed))
                     break;
                 const char32_t c = s.characters[slot];
+                std::uint8_t* block = s.blocks.data() + slot * blockBytes;
                 if (c != charset::kNoCharacter) {
                     if (!painter.hasGlyph(c))
                         missing.emplace_back(slot, c);
-                    pack(painter.draw(c), s.layout, s.blocks.data() + slot * blockBytes);
+                    packGlyph(painter.draw(c), s.layout, block);
+                } else {
+                    s.layout.clear(block);
                 }
                 s.done.fetch_add(1, std::memory_order_relaxed);
             }
@@ -80,6 +72,19 @@ void work(Shared& s)
 }
 
 } // namespace
+
+// The block starts empty in the layout's polarity: an inverted block has every used bit 1,
+// and setting a dot clears its bit.
+void packGlyph(const QImage& image, const BlockLayout& layout, std::uint8_t* block)
+{
+    layout.clear(block);
+    for (unsigned y = 0; y < layout.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(int(y)));
+        for (unsigned x = 0; x < layout.width; ++x)
+            if (isDotPixel(row[x]))
+                layout.setDot(block, x, y, true);
+    }
+}
 
 LibraryGlyphs renderLibrary(const QFont& font, const std::vector<char32_t>& characters, const BlockLayout& layout,
                             const std::atomic<bool>& cancel, const LibraryProgress& progress, unsigned threads)

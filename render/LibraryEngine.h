@@ -3,6 +3,7 @@
 #include "core/BlockLayout.h"
 
 #include <QFont>
+#include <QImage>
 
 #include <atomic>
 #include <cstddef>
@@ -18,13 +19,17 @@ struct LibraryGlyphs {
     bool cancelled = false;
 };
 
+// A drawn W x H window (QImage::Format_RGB32, as CharacterPainter draws it) packed into
+// `block` through `layout`, starting from an empty block of the layout's polarity.
+void packGlyph(const QImage& image, const BlockLayout& layout, std::uint8_t* block);
+
 // Glyphs done and the total, reported on the thread that called renderLibrary().
 using LibraryProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Draws the character of every slot as the text pane would draw a text of just that
 // character, W x H dots at the display's top-left corner (CharacterPainter), and packs it
-// into its block through `layout`. A slot holding charset::kNoCharacter gets an all-zero
-// block. `font`: the pane's font, withPaneRendering() applied.
+// into its block through `layout`. A slot holding charset::kNoCharacter gets an empty block
+// (BlockLayout::clear: zeros, or inverted every used bit 1). `font`: the pane's font, withPaneRendering() applied.
 //
 // Threads: `threads` workers (0: one a core), each with its own copy of the font, its own
 // painter and image; they take slots in small batches and write each block into its own

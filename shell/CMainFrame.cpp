@@ -15,6 +15,7 @@
 #include "shell/CTestDoc.h"
 #include "shell/CommandTable.h"
 #include "views/CBitmapPreviewDialog.h"
+#include "views/CCharsetDialog.h"
 #include "views/CContainerView.h"
 #include "views/CFolderListView.h"
 #include "views/CPreviewPane.h"
@@ -100,6 +101,7 @@ std::span<const CommandEntry<CMainFrame>> CMainFrame::commandTable()
         {cmd::ClearAll, &CMainFrame::OnClearAll},
         {cmd::OutputFormat, &CMainFrame::OnOutputFormat},
         {cmd::PictureToDots, &CMainFrame::OnPictureToDots},
+        {cmd::CharsetLibrary, &CMainFrame::OnCharsetLibrary},
         {cmd::ViewToolBar, &CMainFrame::OnViewToolBar, &CMainFrame::OnUpdateViewToolBar},
         {cmd::ViewStatusBar, &CMainFrame::OnViewStatusBar, &CMainFrame::OnUpdateViewStatusBar},
     };
@@ -409,6 +411,13 @@ void CMainFrame::OnPictureToDots()
             showBitmapPreview(this, ws.m_dotWidth, ws.m_dotHeight, PreviewFilter::AllPictures);
         picture && text)
         text->GeneratePicture(*picture);
+}
+
+void CMainFrame::OnCharsetLibrary()
+{
+    const CPreviewPane* pane = textPane();
+    CCharsetDialog dialog(pane ? pane->font() : QFont(), theWorkspace(), this);
+    dialog.exec();
 }
 
 void CMainFrame::OnPortSelected(int index)

@@ -90,6 +90,8 @@ public:
     // "图片取模…": the picture dialog with every picture format; a converted picture becomes
     // the workspace's generation. The frame answers it, so it works whichever pane is active.
     void OnPictureToDots();
+    // "字库生成…": the library dialog, from the text pane's font and the current settings.
+    void OnCharsetLibrary();
     void OnPortSelected(int index);
     void OnBaudSelected(int index);
     void SyncPortCombo();

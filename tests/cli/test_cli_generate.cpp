@@ -24,6 +24,7 @@ private slots:
     void pageOrderInvertedBinaryDeclared();
     void characterCellsTakeEveryLetter();
     void longLinesDoNotWrap();
+    void characterCellsStartWhereTheirCharacterIs();
     void badOptionsExitTwoWithUsage_data();
     void badOptionsExitTwoWithUsage();
     void unreadableTextFileExitsTwoInOneLine_data();
@@ -181,6 +182,18 @@ void CliGenerateTest::longLinesDoNotWrap()
     const QByteArray glyph = QByteArray::fromHex("01000100010001003FF8210821082108210821083FF821080100010001000100");
     QCOMPARE(all.mid(119 * 32, 32).toHex(), glyph.toHex());
     QCOMPARE(all.mid(239 * 32, 32).toHex(), glyph.toHex());
+}
+
+void CliGenerateTest::characterCellsStartWhereTheirCharacterIs()
+{
+    // 'A' is 8 pixels wide in Unifont, so 中's cell starts at x = 8: 8 x 16 windows hold the
+    // letter and then the left half of the hanzi (unifont.hex 0041, and 4E2D's first bytes).
+    const Run r = run({"--font", "Unifont", "--font-px", "16", "--dots", "8x16", "--char-cells", QStringLiteral("A中")});
+    QCOMPARE(r.exitCode, 0);
+    QFile dot(m_dir.filePath(QStringLiteral("dot.bin")));
+    QVERIFY(dot.open(QIODevice::ReadOnly));
+    QCOMPARE(dot.readAll().toHex().toUpper(), QByteArray("0000000018242442427E424242420000"
+                                                         "010101013F21212121213F2101010101"));
 }
 
 void CliGenerateTest::badOptionsExitTwoWithUsage_data()

@@ -166,31 +166,38 @@ TEST(Charset, BadSetsSayWhy)
     writeFile(dir / "latin1.txt", "caf\xE9\n");
     writeFile(dir / "empty.txt", "");
     const std::string d = dir.path().string();
+    using P = charset::Problem;
     const struct {
         std::string spec;
         std::string error;
+        P problem;
     } cases[] = {
-        {"big5", "unknown character set 'big5': use gb2312, gb2312-hanzi, gbk, ascii, unicode:XXXX-YYYY or list:FILE"},
-        {"GB2312", "unknown character set 'GB2312'"},
-        {"unicode:", "the range of 'unicode:' is empty"},
-        {"unicode:4E00", "the range of 'unicode:4E00' is empty"},
-        {"unicode:4E00-", "the range of 'unicode:4E00-' is empty"},
-        {"unicode:-9FA5", "the range of 'unicode:-9FA5' is empty"},
-        {"unicode:9FA5-4E00", "the range of 'unicode:9FA5-4E00' is reversed: 4E00 comes before 9FA5"},
-        {"unicode:0-110000", "the range of 'unicode:0-110000' goes past 10FFFF"},
-        {"unicode:FFFFFFFFF-1", "the range of 'unicode:FFFFFFFFF-1' goes past 10FFFF"},
-        {"unicode:4E00-9FAG", "'unicode:4E00-9FAG' is not a range of hexadecimal code points"},
-        {"list:", "list: needs a file"},
-        {"list:" + d + "/missing.txt", "cannot read list file '" + d + "/missing.txt': No such file or directory"},
-        {"list:" + d, "list file '" + d + "' is a directory"},
-        {"list:" + d + "/latin1.txt", "list file '" + d + "/latin1.txt' is not UTF-8 (byte 4)"},
-        {"list:" + d + "/empty.txt", "list file '" + d + "/empty.txt' holds no characters"},
+        {"big5", "unknown character set 'big5': use gb2312, gb2312-hanzi, gbk, ascii, unicode:XXXX-YYYY or list:FILE",
+         P::UnknownSet},
+        {"GB2312", "unknown character set 'GB2312'", P::UnknownSet},
+        {"unicode:", "the range of 'unicode:' is empty", P::EmptyRange},
+        {"unicode:4E00", "the range of 'unicode:4E00' is empty", P::EmptyRange},
+        {"unicode:4E00-", "the range of 'unicode:4E00-' is empty", P::EmptyRange},
+        {"unicode:-9FA5", "the range of 'unicode:-9FA5' is empty", P::EmptyRange},
+        {"unicode:9FA5-4E00", "the range of 'unicode:9FA5-4E00' is reversed: 4E00 comes before 9FA5", P::ReversedRange},
+        {"unicode:0-110000", "the range of 'unicode:0-110000' goes past 10FFFF", P::PastLastCodePoint},
+        {"unicode:FFFFFFFFF-1", "the range of 'unicode:FFFFFFFFF-1' goes past 10FFFF", P::PastLastCodePoint},
+        {"unicode:4E00-9FAG", "'unicode:4E00-9FAG' is not a range of hexadecimal code points", P::NotHex},
+        {"list:", "list: needs a file", P::NoListFile},
+        {"list:" + d + "/missing.txt", "cannot read list file '" + d + "/missing.txt': No such file or directory",
+         P::ListUnreadable},
+        {"list:" + d, "list file '" + d + "' is a directory", P::ListIsDirectory},
+        {"list:" + d + "/latin1.txt", "list file '" + d + "/latin1.txt' is not UTF-8 (byte 4)", P::ListNotUtf8},
+        {"list:" + d + "/empty.txt", "list file '" + d + "/empty.txt' holds no characters", P::ListEmpty},
     };
     for (const auto& c : cases) {
         const charset::ParseResult r = charset::parse(c.spec);
         EXPECT_FALSE(r.set.has_value()) << c.spec;
         EXPECT_EQ(r.error.substr(0, c.error.size()), c.error) << c.spec;
+        EXPECT_EQ(r.problem, c.problem) << c.spec;
     }
+    EXPECT_EQ(charset::parse("list:" + d + "/missing.txt").reason, "No such file or directory");
+    EXPECT_EQ(charset::parse("gbk").problem, P::None);
 }
 
 TEST(Charset, ListOfOnlyLineBreaksIsEmpty)

@@ -20,6 +20,7 @@ private slots:
     void blocksEqualGenerationOfEachCharacterAlone_data();
     void blocksEqualGenerationOfEachCharacterAlone();
     void gb2312HanziEqualsUnifontsPublishedBits();
+    void invertedBlocksStartEmptyInTheirPolarity();
     void countsMissingGlyphsOfAssignedSlots();
     void reportsProgressToTheEnd();
     void cancelStopsTheWorkers();
@@ -155,6 +156,21 @@ void LibraryEngineTest::gb2312HanziEqualsUnifontsPublishedBits()
         const std::size_t slot = std::size_t(set.set->slotOf(s.code));
         QCOMPARE(bytes(library.blocks, slot * 32, 32).toHex().toUpper(), QByteArray(s.bits));
     }
+}
+
+void LibraryEngineTest::invertedBlocksStartEmptyInTheirPolarity()
+{
+    // 12 x 12 rows of two bytes, the last four bits of each row padding: 0 in both polarities.
+    const std::vector<char32_t> characters = {charset::kNoCharacter, U'中'};
+    const std::atomic<bool> cancel{false};
+    const LibraryGlyphs library = renderLibrary(paneFont("Unifont", 16), characters,
+                                                BlockLayout{12, 12, ScanMode::Horizontal, false, true}, cancel);
+    QCOMPARE(library.blocks.size(), std::size_t(2 * 24));
+    QCOMPARE(bytes(library.blocks, 0, 24).toHex().toUpper(), QByteArray("FFF0").repeated(12));
+    // unifont.hex 4E2D's first 12 rows, cut to 12 columns and inverted: 0100 x4, 3FF8,
+    // 2108 x5, 3FF8, 2108.
+    QCOMPARE(bytes(library.blocks, 24, 24).toHex().toUpper(),
+             QByteArray("FEF0FEF0FEF0FEF0C000DEF0DEF0DEF0DEF0DEF0C000DEF0"));
 }
 
 void LibraryEngineTest::countsMissingGlyphsOfAssignedSlots()

@@ -18,6 +18,8 @@ private slots:
     void everyCellEqualsThePane();
     void generationFromWindowsEqualsGenerationFromThePane_data();
     void generationFromWindowsEqualsGenerationFromThePane();
+    void characterCellsSitWhereThePaneDrawsThem_data();
+    void characterCellsSitWhereThePaneDrawsThem();
     void tellsWhichCharactersTheFontHas();
 };
 
@@ -161,6 +163,52 @@ void RendererMatchesPaneTest::generationFromWindowsEqualsGenerationFromThePane()
         QVERIFY(!bytes.isEmpty());
         QVERIFY2(bytes == y.readAll(), name);
     }
+}
+
+void RendererMatchesPaneTest::characterCellsSitWhereThePaneDrawsThem_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<int>("dots");
+    QTest::newRow("Unifont 16") << paneFont(QStringLiteral("Unifont"), 16) << 16;
+    // Proportional Latin, CJK from the fallback font, tabs after odd widths.
+    QTest::newRow("DejaVu Sans 20") << paneFont(QStringLiteral("DejaVu Sans"), 20) << 24;
+    QTest::newRow("WenQuanYi Zen Hei oblique 24") << paneFont(QStringLiteral("WenQuanYi Zen Hei"), 24, true) << 32;
+}
+
+void RendererMatchesPaneTest::characterCellsSitWhereThePaneDrawsThem()
+{
+    QFETCH(QFont, font);
+    QFETCH(int, dots);
+    const QString text = kText + QStringLiteral("\niiW\tx中\t\tfl ffi");
+    const std::string gbkText = toGbk(text);
+
+    // The pane, sized as the whole-text capture is, generating every character on its own.
+    QTemporaryDir fromPane, fromWindows;
+    CPreviewPane pane;
+    pane.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pane.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pane.setOutputDirectory(fromPane.path().toStdString());
+    pane.SetPaneFont(font);
+    pane.SetTextByProgram(text);
+    pane.resize(displaySizeFor(text, gbkText, pane.font(), unsigned(dots)) + QSize(dots, 0));
+    pane.show();
+    GlyphWorkspace& a = theWorkspace();
+    a = GlyphWorkspace{};
+    a.setDotSize(unsigned(dots));
+    a.m_charCells = true;
+    QVERIFY(pane.Generate().outcome.generated);
+
+    GlyphWorkspace b;
+    b.setDotSize(unsigned(dots));
+    b.m_charCells = true;
+    QVERIFY(generateRendered(b, gbkText, font, fromWindows.path().toStdString(), pane.tabStopDistance()).generated);
+
+    QCOMPARE(b.m_charCount, int(splitCharacters(gbkText).size()));
+    QCOMPARE(b.m_charCount, a.m_charCount);
+    const std::size_t B = b.blockSize();
+    for (std::size_t k = 0; k < std::size_t(b.m_charCount); ++k)
+        QVERIFY2(std::equal(a.m_allDots.begin() + k * B, a.m_allDots.begin() + (k + 1) * B, b.m_allDots.begin() + k * B),
+                 qPrintable(QStringLiteral("cell %1").arg(k)));
 }
 
 void RendererMatchesPaneTest::tellsWhichCharactersTheFontHas()

@@ -1,0 +1,210 @@
+#include "cli/CliExit.h"
+#include "cli/CliParser.h"
+#include "cli/Commands.h"
+#include "cli/LayoutOptions.h"
+
+#include "core/BlockLayout.h"
+#include "core/Charset.h"
+#include "core/GlyphWorkspace.h"
+#include "render/LibraryBuild.h"
+#include "render/PaneFont.h"
+#include "views/CPreviewPane.h"
+
+#include <QFontDatabase>
+
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace cli {
+
+std::string charsetUsage()
+{
+    static const char* const usage =
+    "usage: korvane-cli charset --set SET --out PREFIX [options]\n"
+    "  --set SET          the characters and their order:\n"
+    "                       gb2312         rows A1-F7 x columns A1-FE, 8,178 slots (the classic\n"
+    "                                      16-dot font file at --dots 16)\n"
+    "                       gb2312-hanzi   rows B0-F7 x columns A1-FE, 6,768 slots\n"
+    "                       gbk            rows 81-FE x columns 40-7E, 80-FE, 23,940 slots\n"
+    "                       ascii          20-7E, 95 slots (--dots 8x16 for half width)\n"
+    "                       unicode:XXXX-YYYY  the code points XXXX to YYYY (hexadecimal)\n"
+    "                       list:FILE      the distinct characters of a UTF-8 file, ascending\n"
+    "  --out PREFIX       write PREFIX.bin (the blocks) and PREFIX.h (sizes, layout and the\n"
+    "                     offset function); with --format also PREFIX.asm (a51) or PREFIX.c (c51)\n"
+    "  --font FAMILY      font family (default: the pane's default font)\n"
+    "  --font-px N        the font's pixel size\n"
+    "  --strict           a character the font has no glyph for is an error: nothing is written\n"
+    "%s"
+    "  (without --format no source file is written; every glyph's source lines follow a\n"
+    "  comment with its character and code)\n"
+    "\n"
+    "A slot without a character holds an empty glyph, so block k of a code lies at k * B.\n"
+    "Exit status: 0 success, 2 bad options or input, 4 a file that cannot be written,\n"
+    "5 --strict and the font lacks a glyph.\n";
+    std::string text = usage;
+    text.replace(text.find("%s"), 2, kLayoutUsage);
+    return text;
+}
+
+namespace {
+
+std::optional<int> parseInt(std::string_view s)
+{
+    int v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size())
+        return std::nullopt;
+    return v;
+}
+
+std::string utf8Of(char32_t c)
+{
+    return QString::fromUcs4(&c, 1).toStdString();
+}
+
+// "3 of 6,768 characters: X Y Z"; at most the first 20 are named.
+std::string missingSummary(const LibraryOutcome& outcome)
+{
+    std::string text =
+        std::to_string(outcome.missingCount) + " of " + std::to_string(outcome.characterCount) + " characters:";
+    for (char32_t c : outcome.firstMissing)
+        text += " " + utf8Of(c);
+    if (outcome.missingCount > outcome.firstMissing.size())
+        text += " ...";
+    return text;
+}
+
+// The progress line a terminal shows: "1234 / 6768 glyphs", written over itself.
+class ProgressLine {
+public:
+    ProgressLine() : m_shown(::isatty(STDERR_FILENO) == 1) {}
+    ~ProgressLine() { end(); }
+
+    void show(std::size_t done, std::size_t total)
+    {
+        if (!m_shown)
+            return;
+        std::fprintf(stderr, "\r%zu / %zu glyphs", done, total);
+        std::fflush(stderr);
+        m_open = true;
+    }
+    void end()
+    {
+        if (m_open)
+            std::fputc('\n', stderr);
+        m_open = false;
+    }
+
+private:
+    bool m_shown;
+    bool m_open = false;
+};
+
+} // namespace
+
+int runCharset(int argc, char** argv)
+{
+    CliParser p("charset", charsetUsage());
+    for (const char* name : {"set", "out", "font", "font-px"})
+        p.option(QString::fromLatin1(name));
+    p.flag(QStringLiteral("strict"));
+    addLayoutOptions(p);
+    if (const std::optional<int> finished = p.parseOrFinish(argc, argv))
+        return *finished;
+
+    // A workspace of its own: the options shape the library, not the program's settings.
+    GlyphWorkspace ws;
+    std::string error = applyLayoutOptions(p, ws);
+    if (error.empty() && !p.operands().isEmpty())
+        error = "unexpected argument '" + p.operands().front().toStdString() + "'";
+    if (error.empty() && !p.isSet("set"))
+        error = "no --set given";
+    if (error.empty() && (!p.isSet("out") || p.value("out").empty()))
+        error = "no --out PREFIX given";
+    std::optional<int> pixelSize;
+    if (error.empty() && p.isSet("font-px")) {
+        const std::string value = p.value("font-px");
+        pixelSize = parseInt(value);
+        if (!pixelSize || *pixelSize < 1 || *pixelSize > 1024)
+            error = "--font-px wants a pixel size from 1 to 1024, not '" + value + "'";
+    }
+    const std::string family = p.value("font");
+    if (error.empty() && p.isSet("font") &&
+        !QFontDatabase::families().contains(QString::fromStdString(family), Qt::CaseInsensitive))
+        error = "unknown font family '" + family + "'";
+    if (!error.empty()) {
+        p.complain(error, true);
+        return ExitUsage;
+    }
+
+    // The set is read after the options are known sound: a list file is read only then.
+    charset::ParseResult set = charset::parse(p.value("set"));
+    if (!set.set) {
+        p.complain(set.error);
+        return ExitUsage;
+    }
+    const std::filesystem::path prefix = p.value("out");
+    if (const FolderProblem problem = libraryFolderProblem(prefix); problem.error != 0) {
+        p.complain("cannot write into the folder '" + problem.folder.string() + "': " + std::strerror(problem.error));
+        return ExitUnwritable;
+    }
+
+    LibraryJob job;
+    {
+        // The pane's font before any choice, with the command line's family and size.
+        const CPreviewPane pane;
+        QFont font = pane.font();
+        if (p.isSet("font"))
+            font.setFamily(QString::fromStdString(family));
+        if (pixelSize)
+            font.setPixelSize(*pixelSize);
+        job.font = withPaneRendering(font);
+    }
+    job.set = std::move(*set.set);
+    job.layout = BlockLayout::of(ws);
+    if (p.isSet("format"))
+        job.textForm = ws.m_dataFormat;
+    job.textOptions = ws.m_textOptions;
+    job.prefix = prefix;
+    job.strict = p.isSet("strict");
+
+    const std::atomic<bool> cancel{false};
+    ProgressLine progress;
+    const LibraryOutcome outcome =
+        buildLibrary(job, cancel, [&](std::size_t done, std::size_t total) { progress.show(done, total); });
+    progress.end();
+
+    switch (outcome.status) {
+    case LibraryOutcome::Status::MissingGlyphs:
+        p.complain("--strict: the font has no glyph for " + missingSummary(outcome) + "; nothing written");
+        return ExitMissingGlyph;
+    case LibraryOutcome::Status::WriteFailed: {
+        std::string message = outcome.error;
+        for (std::size_t at = message.find('\n'); at != std::string::npos; at = message.find('\n', at))
+            message.replace(at, 1, "; ");
+        p.complain(message);
+        return ExitUnwritable;
+    }
+    case LibraryOutcome::Status::Cancelled: // nobody cancels here
+    case LibraryOutcome::Status::Written:
+        break;
+    }
+    if (outcome.missingCount > 0)
+        p.complain("the font has no glyph for " + missingSummary(outcome) +
+                   " (drawn from other fonts, as the pane draws them)");
+    for (const LibraryFile& file : outcome.files)
+        std::printf("%s  %ju bytes\n", file.path.string().c_str(), file.size);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        p.complain("cannot write standard output");
+        return ExitUnwritable;
+    }
+    return ExitOk;
+}
+
+} // namespace cli

@@ -1,0 +1,90 @@
+// A library's source text: every slot's comment (character and code) and its lines, in the
+// chosen form and number options; and the layout as the header describes it.
+#include "core/CharsetSource.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+charset::Charset make(const std::string& spec)
+{
+    charset::ParseResult r = charset::parse(spec);
+    EXPECT_EQ(r.error, "") << spec;
+    return r.set ? *r.set : charset::Charset();
+}
+
+std::string source(const charset::Charset& set, const std::vector<std::uint8_t>& blocks, std::size_t blockBytes,
+                   DataFormat form, const TextOptions& options = {})
+{
+    std::ostringstream out;
+    writeLibrarySource(out, set, blocks.data(), blockBytes, form, options);
+    return out.str();
+}
+
+} // namespace
+
+TEST(LibrarySource, ListInC51WithACommentPerGlyph)
+{
+    TempDir dir;
+    writeFile(dir / "chars.txt", "\xE4\xB8\xAD" "A\n"); // 中A: GBK codes 41 and D6D0
+    const charset::Charset set = make("list:" + (dir / "chars.txt").string());
+    const std::vector<std::uint8_t> blocks = {0x18, 0x24, 0x42, 0x7E, 0x42, 0x42, 0x00, 0x00,
+                                              0x10, 0xFE, 0x92, 0xFE, 0x10, 0x10, 0x10, 0x00};
+    EXPECT_EQ(source(set, blocks, 8, DataFormat::C51),
+              "/* A 41 */\r\n"
+              "0x18, 0x24, 0x42, 0x7E, 0x42, 0x42, 0x00, 0x00, \r\n"
+              "/* \xD6\xD0 D6D0 */\r\n"
+              "0x10, 0xFE, 0x92, 0xFE, 0x10, 0x10, 0x10, 0x00, \r\n");
+}
+
+TEST(LibrarySource, A51DeclaredInDecimalFourALine)
+{
+    TextOptions options;
+    options.radix = Radix::Dec;
+    options.perLine = 4;
+    options.declaration = true;
+    options.arrayName = "glyphs";
+    const std::vector<std::uint8_t> blocks(2 * 8, 0x0F);
+    // unicode:D7FF-D800: a code point GBK has no character for, then a surrogate, which is
+    // no character at all.
+    EXPECT_EQ(source(make("unicode:D7FF-D800"), blocks, 8, DataFormat::A51, options),
+              "glyphs:\r\n"
+              "; U+D7FF D7FF\r\n"
+              "DB  15, 15, 15, 15\r\n"
+              "DB  15, 15, 15, 15\r\n"
+              "; (\xBF\xD5) D800\r\n"
+              "DB  15, 15, 15, 15\r\n"
+              "DB  15, 15, 15, 15\r\n");
+}
+
+TEST(LibrarySource, SlotCodesOfEverySet)
+{
+    const charset::Charset gb2312 = make("gb2312");
+    EXPECT_EQ(librarySlotCode(gb2312, 0), "A1A1");
+    EXPECT_EQ(librarySlotCode(gb2312, 8177), "F7FE");
+    EXPECT_EQ(librarySlotCode(make("gbk"), 63), "8180"); // the second byte 7F is no slot
+    EXPECT_EQ(librarySlotCode(make("ascii"), 33), "41");
+    EXPECT_EQ(librarySlotCode(make("unicode:1F600-1F64F"), 1), "1F601");
+    EXPECT_EQ(librarySlotCode(make("unicode:41-5A"), 0), "0041");
+}
+
+TEST(LibrarySource, HeaderDescribesTheLayout)
+{
+    const LibraryHeader page = libraryHeaderFor("out/lib", BlockLayout{12, 20, ScanMode::Page, true, true});
+    EXPECT_EQ(page.prefix, "out/lib");
+    EXPECT_EQ(page.width, 12u);
+    EXPECT_EQ(page.height, 20u);
+    EXPECT_EQ(page.blockBytes, 36u); // 3 pages of 12 columns
+    EXPECT_EQ(page.layout, "page");
+    EXPECT_EQ(page.bitOrder, "first dot in bit 0");
+    EXPECT_EQ(page.polarity, "inverted, dot = 0 and empty = 1, padding bits 0");
+    const LibraryHeader band = libraryHeaderFor("lib", BlockLayout{16, 16, ScanMode::Band, false, false});
+    EXPECT_EQ(band.layout, "band");
+    EXPECT_EQ(band.bitOrder, "first dot in bit 7");
+    EXPECT_EQ(band.polarity, "dot = 1");
+    EXPECT_EQ(libraryHeaderFor("lib", BlockLayout{16, 16, ScanMode::Vertical}).layout, "v");
+}

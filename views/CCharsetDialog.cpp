@@ -1,0 +1,579 @@
+#include "views/CCharsetDialog.h"
+
+#include "core/CharsetSource.h"
+#include "kit/MessageBox.h"
+#include "kit/WindowFlags.h"
+#include "render/CharacterPainter.h"
+#include "render/LibraryEngine.h"
+#include "render/PaneFont.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+struct SetChoice {
+    const char* text;
+    const char* spec; // "unicode:" and "list:" are completed from their fields
+};
+constexpr SetChoice kSets[] = {
+    {"GB2312 全部 (8178 个位置, 区位顺序)", "gb2312"},
+    {"GB2312 汉字 (6768 个位置)", "gb2312-hanzi"},
+    {"GBK (23940 个位置)", "gbk"},
+    {"ASCII 可显示字符 (95 个)", "ascii"},
+    {"Unicode 范围", "unicode:"},
+    {"字符列表文件 (UTF-8)", "list:"},
+};
+
+struct ScanChoice {
+    const char* text;
+    ScanMode mode;
+};
+// The names of the 格式 menu.
+constexpr ScanChoice kScans[] = {
+    {"逐行式", ScanMode::Horizontal},
+    {"逐列式", ScanMode::Vertical},
+    {"列行式", ScanMode::Page},
+    {"行列式", ScanMode::Band},
+};
+
+enum FormChoice { FormA51, FormC51, FormNone };
+
+QString fontDescription(const QFont& font)
+{
+    const QFontInfo info(font);
+    return QStringLiteral("%1 %2pt = %3px")
+        .arg(info.family(), QString::number(info.pointSizeF(), 'g', 3))
+        .arg(info.pixelSize());
+}
+
+// The set's problem in the user's words.
+QString explain(const charset::ParseResult& r, const QString& listFile)
+{
+    using P = charset::Problem;
+    switch (r.problem) {
+    case P::None:
+        return {};
+    case P::EmptyRange:
+        return QStringLiteral("请填写 Unicode 范围的起止码位(十六进制)。");
+    case P::NotHex:
+        return QStringLiteral("Unicode 范围的起止码位应为十六进制数，例如 4E00 和 9FA5。");
+    case P::PastLastCodePoint:
+        return QStringLiteral("Unicode 范围超出了最后一个码位 10FFFF。");
+    case P::ReversedRange:
+        return QStringLiteral("Unicode 范围颠倒了: 终止码位在起始码位之前。");
+    case P::NoListFile:
+        return QStringLiteral("请选择字符列表文件。");
+    case P::ListUnreadable:
+        return QStringLiteral("无法读取字符列表文件“%1”: %2").arg(listFile, QString::fromStdString(r.reason));
+    case P::ListIsDirectory:
+        return QStringLiteral("“%1”是文件夹，不是字符列表文件。").arg(listFile);
+    case P::ListNotUtf8:
+        return QStringLiteral("字符列表文件“%1”不是 UTF-8 编码。").arg(listFile);
+    case P::ListEmpty:
+        return QStringLiteral("字符列表文件“%1”中没有字符。").arg(listFile);
+    case P::UnknownSet:
+        break;
+    }
+    return QString::fromStdString(r.error);
+}
+
+// Three characters spread over the set, none of them blank.
+std::vector<std::size_t> sampleSlots(const charset::Charset& set)
+{
+    std::vector<std::size_t> drawn;
+    const std::vector<char32_t>& characters = set.characters();
+    for (std::size_t k = 0; k < characters.size(); ++k)
+        if (characters[k] != charset::kNoCharacter && !QChar::isSpace(characters[k]))
+            drawn.push_back(k);
+    std::vector<std::size_t> picked;
+    for (const double at : {0.5, 0.75, 0.95}) {
+        if (drawn.empty())
+            break;
+        const std::size_t slot = drawn[std::min(drawn.size() - 1, std::size_t(at * double(drawn.size())))];
+        if (std::find(picked.begin(), picked.end(), slot) == picked.end())
+            picked.push_back(slot);
+    }
+    return picked;
+}
+
+QString sizeText(std::uintmax_t bytes)
+{
+    return QStringLiteral("%1 字节").arg(QLocale(QLocale::English).toString(qulonglong(bytes)));
+}
+
+} // namespace
+
+// ---- preview ---------------------------------------------------------------------------------
+
+CGlyphSamples::CGlyphSamples(QWidget* parent)
+    : QWidget(parent)
+{
+    setMinimumHeight(120);
+}
+
+void CGlyphSamples::setSamples(const BlockLayout& layout, std::vector<Sample> samples)
+{
+    m_layout = layout;
+    m_samples = std::move(samples);
+    update();
+}
+
+QSize CGlyphSamples::sizeHint() const
+{
+    return {3 * 150, 150};
+}
+
+void CGlyphSamples::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    if (m_samples.empty())
+        return;
+    const int captionHeight = fontMetrics().height() + 4;
+    const int slotWidth = width() / 3;
+    const int room = std::max(8, std::min(slotWidth - 8, height() - captionHeight - 4));
+    const int side = int(std::max(m_layout.width, m_layout.height));
+    // Small glyphs grow by whole pixels a dot, so every dot is the same size; large ones are
+    // shrunk to fit their box.
+    const QSize box = side <= room ? QSize(int(m_layout.width), int(m_layout.height)) * (room / side)
+                                   : QSize(int(m_layout.width), int(m_layout.height)).scaled(room, room, Qt::KeepAspectRatio);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, side > room);
+    for (std::size_t i = 0; i < m_samples.size() && i < 3; ++i) {
+        const Sample& s = m_samples[i];
+        QImage dots(int(m_layout.width), int(m_layout.height), QImage::Format_RGB32);
+        dots.fill(Qt::white);
+        for (unsigned y = 0; y < m_layout.height; ++y)
+            for (unsigned x = 0; x < m_layout.width; ++x)
+                if (m_layout.dot(s.block.data(), x, y))
+                    dots.setPixel(int(x), int(y), qRgb(0, 0, 0));
+        const QRect target(int(i) * slotWidth + (slotWidth - box.width()) / 2, 2, box.width(), box.height());
+        painter.drawImage(target, dots);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(target.adjusted(-1, -1, 0, 0));
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QString caption = QString::fromUcs4(&s.character, 1) + QLatin1Char(' ') + s.code;
+        painter.drawText(QRect(int(i) * slotWidth, target.bottom() + 3, slotWidth, captionHeight),
+                         Qt::AlignHCenter | Qt::AlignTop, caption);
+    }
+}
+
+// ---- dialog ----------------------------------------------------------------------------------
+
+CCharsetDialog::CCharsetDialog(const QFont& paneFont, const GlyphWorkspace& settings, QWidget* parent)
+    : QDialog(parent), m_font(withPaneRendering(paneFont)), m_textOptions(settings.m_textOptions)
+{
+    kit::setCloseButtonOnly(this);
+    setWindowTitle(QStringLiteral("字库生成"));
+    auto* form = new QFormLayout;
+
+    m_set = new QComboBox(this);
+    for (const SetChoice& s : kSets)
+        m_set->addItem(QString::fromUtf8(s.text), QString::fromLatin1(s.spec));
+    form->addRow(QStringLiteral("字符集(&S):"), m_set);
+
+    const auto* hex = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,6}")), this);
+    m_first = new QLineEdit(QStringLiteral("4E00"), this);
+    m_last = new QLineEdit(QStringLiteral("9FA5"), this);
+    m_first->setValidator(hex);
+    m_last->setValidator(hex);
+    auto* range = new QHBoxLayout;
+    range->addWidget(new QLabel(QStringLiteral("U+"), this));
+    range->addWidget(m_first);
+    range->addWidget(new QLabel(QStringLiteral("至 U+"), this));
+    range->addWidget(m_last);
+    form->addRow(QStringLiteral("Unicode 范围(&U):"), range);
+
+    m_listFile = new QLineEdit(this);
+    m_listBrowse = new QPushButton(QStringLiteral("浏览…"), this);
+    auto* list = new QHBoxLayout;
+    list->addWidget(m_listFile, 1);
+    list->addWidget(m_listBrowse);
+    form->addRow(QStringLiteral("字符列表文件(&L):"), list);
+
+    m_fontText = new QLabel(this);
+    m_fontButton = new QPushButton(QStringLiteral("选择字体…"), this);
+    auto* fontRow = new QHBoxLayout;
+    fontRow->addWidget(m_fontText, 1);
+    fontRow->addWidget(m_fontButton);
+    form->addRow(QStringLiteral("字体(&F):"), fontRow);
+
+    m_width = new QSpinBox(this);
+    m_height = new QSpinBox(this);
+    for (QSpinBox* side : {m_width, m_height})
+        side->setRange(1, int(GlyphWorkspace::kMaxDots));
+    m_width->setValue(int(settings.m_dotWidth));
+    m_height->setValue(int(settings.m_dotHeight));
+    auto* size = new QHBoxLayout;
+    size->addWidget(m_width);
+    size->addWidget(new QLabel(QStringLiteral("×"), this));
+    size->addWidget(m_height);
+    size->addStretch();
+    form->addRow(QStringLiteral("点阵 宽×高(&W):"), size);
+
+    m_scan = new QComboBox(this);
+    for (const ScanChoice& s : kScans)
+        m_scan->addItem(QString::fromUtf8(s.text), int(s.mode));
+    m_scan->setCurrentIndex(m_scan->findData(int(settings.m_scanMode)));
+    form->addRow(QStringLiteral("取模方式(&M):"), m_scan);
+
+    m_reverse = new QCheckBox(QStringLiteral("字节倒序(&R)"), this);
+    m_reverse->setChecked(settings.m_reverseBits);
+    m_invert = new QCheckBox(QStringLiteral("阴码(&I)"), this);
+    m_invert->setChecked(settings.m_invert);
+    auto* bits = new QHBoxLayout;
+    bits->addWidget(m_reverse);
+    bits->addWidget(m_invert);
+    bits->addStretch();
+    form->addRow(QStringLiteral("位序和极性:"), bits);
+
+    m_form = new QComboBox(this);
+    m_form->addItem(QStringLiteral("A51 汇编 (.asm)"), int(FormA51));
+    m_form->addItem(QStringLiteral("C51 数组 (.c)"), int(FormC51));
+    m_form->addItem(QStringLiteral("无 (只写 .bin 和 .h)"), int(FormNone));
+    m_form->setCurrentIndex(settings.m_dataFormat == DataFormat::A51 ? 0 : 1);
+    form->addRow(QStringLiteral("文本格式(&T):"), m_form);
+
+    m_folder = new QLineEdit(QDir::currentPath(), this);
+    m_folderBrowse = new QPushButton(QStringLiteral("浏览…"), this);
+    auto* folder = new QHBoxLayout;
+    folder->addWidget(m_folder, 1);
+    folder->addWidget(m_folderBrowse);
+    form->addRow(QStringLiteral("输出文件夹(&O):"), folder);
+    m_prefix = new QLineEdit(this);
+    form->addRow(QStringLiteral("文件名前缀(&P):"), m_prefix);
+
+    m_preview = new CGlyphSamples(this);
+    form->addRow(QStringLiteral("预览:"), m_preview);
+    m_info = new QLabel(this);
+    m_info->setWordWrap(true);
+    form->addRow(QString(), m_info);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setFormat(QStringLiteral("%v / %m"));
+    m_status = new QLabel(this);
+    m_status->setWordWrap(true);
+
+    m_generate = new QPushButton(QStringLiteral("生成(&G)"), this);
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_close = new QPushButton(QStringLiteral("关闭"), this);
+    m_generate->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_generate);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_close);
+
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(form);
+    top->addWidget(m_progress);
+    top->addWidget(m_status);
+    top->addLayout(buttons);
+
+    connect(m_set, &QComboBox::currentIndexChanged, this, &CCharsetDialog::OnSettingsChanged);
+    for (QLineEdit* edit : {m_first, m_last, m_listFile})
+        connect(edit, &QLineEdit::textChanged, this, &CCharsetDialog::OnSettingsChanged);
+    for (QSpinBox* side : {m_width, m_height})
+        connect(side, &QSpinBox::valueChanged, this, &CCharsetDialog::OnSettingsChanged);
+    connect(m_scan, &QComboBox::currentIndexChanged, this, &CCharsetDialog::OnSettingsChanged);
+    connect(m_form, &QComboBox::currentIndexChanged, this, &CCharsetDialog::OnSettingsChanged);
+    connect(m_reverse, &QCheckBox::toggled, this, &CCharsetDialog::OnSettingsChanged);
+    connect(m_invert, &QCheckBox::toggled, this, &CCharsetDialog::OnSettingsChanged);
+    connect(m_prefix, &QLineEdit::textEdited, this, [this] { m_prefixEdited = true; });
+    connect(m_listBrowse, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("字符列表文件"), m_listFile->text(),
+                                                          QStringLiteral("文本文件 (*.txt);;所有文件 (*)"));
+        if (!path.isEmpty())
+            m_listFile->setText(path);
+    });
+    connect(m_folderBrowse, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getExistingDirectory(this, QStringLiteral("输出文件夹"), m_folder->text());
+        if (!path.isEmpty())
+            m_folder->setText(path);
+    });
+    connect(m_fontButton, &QPushButton::clicked, this, &CCharsetDialog::OnChooseFont);
+    connect(m_generate, &QPushButton::clicked, this, &CCharsetDialog::OnGenerate);
+    connect(m_cancel, &QPushButton::clicked, this, &CCharsetDialog::OnCancel);
+    connect(m_close, &QPushButton::clicked, this, &CCharsetDialog::reject);
+    m_progressTimer.setInterval(50);
+    connect(&m_progressTimer, &QTimer::timeout, this, &CCharsetDialog::OnProgressTick);
+
+    m_fontText->setText(fontDescription(m_font));
+    OnSettingsChanged();
+}
+
+CCharsetDialog::~CCharsetDialog()
+{
+    stopJob();
+}
+
+void CCharsetDialog::stopJob()
+{
+    if (!m_worker.joinable())
+        return;
+    m_cancelFlag = true;
+    m_worker.join();
+    m_worker = std::jthread();
+}
+
+void CCharsetDialog::setLibraryFont(const QFont& font)
+{
+    m_font = withPaneRendering(font);
+    m_fontText->setText(fontDescription(m_font));
+    UpdatePreview();
+}
+
+void CCharsetDialog::OnChooseFont()
+{
+    QFontDialog dialog(m_font, this);
+    if (dialog.exec() == QDialog::Accepted)
+        setLibraryFont(dialog.selectedFont());
+}
+
+charset::ParseResult CCharsetDialog::currentSet() const
+{
+    std::string spec = m_set->currentData().toString().toStdString();
+    if (spec == "unicode:")
+        spec += m_first->text().trimmed().toStdString() + "-" + m_last->text().trimmed().toStdString();
+    else if (spec == "list:")
+        spec += QDir::cleanPath(m_listFile->text().trimmed()).toStdString();
+    if (spec == "list:.")
+        spec = "list:";
+    // A list file can change between two looks at it; every other set is the same each time.
+    if (spec != m_setSpec || spec.starts_with("list:")) {
+        m_setCache = charset::parse(spec);
+        m_setSpec = spec;
+        if (!m_setCache.set)
+            m_setCache.error = explain(m_setCache, m_listFile->text().trimmed()).toStdString();
+    }
+    return m_setCache;
+}
+
+BlockLayout CCharsetDialog::currentLayout() const
+{
+    return {unsigned(m_width->value()), unsigned(m_height->value()), ScanMode(m_scan->currentData().toInt()),
+            m_reverse->isChecked(), m_invert->isChecked()};
+}
+
+QString CCharsetDialog::suggestedPrefix() const
+{
+    QString name = m_set->currentData().toString();
+    name.remove(QLatin1Char(':'));
+    name.replace(QLatin1Char('-'), QLatin1Char('_'));
+    if (name == QLatin1String("unicode"))
+        name += QLatin1Char('_') + m_first->text().trimmed().toUpper() + QLatin1Char('_') + m_last->text().trimmed().toUpper();
+    return QStringLiteral("%1_%2x%3").arg(name).arg(m_width->value()).arg(m_height->value());
+}
+
+void CCharsetDialog::OnSettingsChanged()
+{
+    const QString spec = m_set->currentData().toString();
+    const bool unicode = spec == QLatin1String("unicode:"), list = spec == QLatin1String("list:");
+    for (QWidget* w : {static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_last)})
+        w->setEnabled(unicode);
+    m_listFile->setEnabled(list);
+    m_listBrowse->setEnabled(list);
+    if (!m_prefixEdited)
+        m_prefix->setText(suggestedPrefix());
+    if (!isRunning()) {
+        // The last job's state belongs to the settings it ran with.
+        m_progress->reset();
+        m_status->clear();
+    }
+    UpdatePreview();
+    UpdateControls();
+}
+
+void CCharsetDialog::UpdatePreview()
+{
+    const charset::ParseResult set = currentSet();
+    const BlockLayout layout = currentLayout();
+    if (!set.set) {
+        m_preview->setSamples(layout, {});
+        m_info->setText(QString::fromStdString(set.error));
+        return;
+    }
+    std::vector<CGlyphSamples::Sample> samples;
+    CharacterPainter painter(m_font, int(layout.width), int(layout.height));
+    for (const std::size_t slot : sampleSlots(*set.set)) {
+        CGlyphSamples::Sample s{set.set->characters()[slot],
+                                QString::fromStdString(librarySlotCode(*set.set, slot)),
+                                std::vector<std::uint8_t>(layout.blockBytes())};
+        packGlyph(painter.draw(s.character), layout, s.block.data());
+        samples.push_back(std::move(s));
+    }
+    m_preview->setSamples(layout, std::move(samples));
+    m_info->setText(QStringLiteral("%1 个位置，其中 %2 个字符；每字 %3 字节，共 %4。")
+                        .arg(set.set->slotCount())
+                        .arg(set.set->assignedCount())
+                        .arg(layout.blockBytes())
+                        .arg(sizeText(set.set->slotCount() * layout.blockBytes())));
+}
+
+void CCharsetDialog::UpdateControls()
+{
+    const bool running = isRunning();
+    for (QWidget* w : {static_cast<QWidget*>(m_set), static_cast<QWidget*>(m_fontButton),
+                       static_cast<QWidget*>(m_width), static_cast<QWidget*>(m_height), static_cast<QWidget*>(m_scan),
+                       static_cast<QWidget*>(m_reverse), static_cast<QWidget*>(m_invert), static_cast<QWidget*>(m_form),
+                       static_cast<QWidget*>(m_folder), static_cast<QWidget*>(m_folderBrowse),
+                       static_cast<QWidget*>(m_prefix), static_cast<QWidget*>(m_generate)})
+        w->setEnabled(!running);
+    const QString spec = m_set->currentData().toString();
+    m_first->setEnabled(!running && spec == QLatin1String("unicode:"));
+    m_last->setEnabled(!running && spec == QLatin1String("unicode:"));
+    m_listFile->setEnabled(!running && spec == QLatin1String("list:"));
+    m_listBrowse->setEnabled(!running && spec == QLatin1String("list:"));
+    m_cancel->setEnabled(running && !m_cancelling);
+}
+
+void CCharsetDialog::OnGenerate()
+{
+    if (isRunning())
+        return;
+    charset::ParseResult set = currentSet();
+    if (!set.set) {
+        kit::messageBox(this, QString::fromStdString(set.error));
+        return;
+    }
+    const QString prefix = m_prefix->text().trimmed();
+    if (prefix.isEmpty() || prefix.contains(QLatin1Char('/'))) {
+        kit::messageBox(this, QStringLiteral("请填写文件名前缀(不含“/”)。"));
+        return;
+    }
+    const QString folder = m_folder->text().trimmed().isEmpty() ? QStringLiteral(".") : m_folder->text().trimmed();
+    LibraryJob job;
+    job.prefix = std::filesystem::path(folder.toStdString()) / prefix.toStdString();
+    if (const FolderProblem problem = libraryFolderProblem(job.prefix); problem.error != 0) {
+        kit::messageBox(this, QStringLiteral("无法写入文件夹“%1”: %2")
+                                  .arg(QString::fromStdString(problem.folder.string()),
+                                       QString::fromLocal8Bit(std::strerror(problem.error))));
+        return;
+    }
+    job.set = std::move(*set.set);
+    job.font = m_font;
+    job.layout = currentLayout();
+    const int form = m_form->currentData().toInt();
+    if (form != FormNone)
+        job.textForm = form == FormA51 ? DataFormat::A51 : DataFormat::C51;
+    job.textOptions = m_textOptions;
+
+    m_cancelFlag = false;
+    m_cancelling = false;
+    m_done = 0;
+    m_total = job.set.slotCount();
+    m_progress->setRange(0, int(job.set.slotCount()));
+    m_progress->setValue(0);
+    m_status->setText(QStringLiteral("正在生成…"));
+    m_lastOutcome.reset();
+    m_worker = std::jthread([this, job = std::move(job)] {
+        LibraryOutcome outcome = buildLibrary(job, m_cancelFlag, [this](std::size_t done, std::size_t total) {
+            m_done = done;
+            m_total = total;
+        });
+        // Back on the dialog's thread; dropped unseen if the dialog is gone by then.
+        QMetaObject::invokeMethod(this, [this, outcome = std::move(outcome)] { OnJobFinished(outcome); },
+                                  Qt::QueuedConnection);
+    });
+    m_progressTimer.start();
+    UpdateControls();
+}
+
+void CCharsetDialog::OnCancel()
+{
+    if (!isRunning())
+        return;
+    m_cancelClock.start();
+    m_cancelFlag = true;
+    m_cancelling = true;
+    m_status->setText(QStringLiteral("正在取消…"));
+    UpdateControls();
+}
+
+void CCharsetDialog::OnProgressTick()
+{
+    const std::size_t done = m_done.load();
+    m_progress->setValue(int(done));
+    if (!m_cancelling && done > 0 && done == m_total.load())
+        m_status->setText(QStringLiteral("正在写入文件…"));
+}
+
+void CCharsetDialog::OnJobFinished(LibraryOutcome outcome)
+{
+    if (m_worker.joinable())
+        m_worker.join(); // it has posted its last word and is returning
+    m_worker = std::jthread();
+    m_progressTimer.stop();
+    m_cancelling = false;
+    m_lastOutcome = outcome;
+    UpdateControls();
+    switch (outcome.status) {
+    case LibraryOutcome::Status::Cancelled:
+        m_cancelMs = m_cancelClock.isValid() ? m_cancelClock.elapsed() : -1;
+        m_progress->setValue(0);
+        m_status->setText(QStringLiteral("已取消，未写入任何文件。"));
+        break;
+    case LibraryOutcome::Status::WriteFailed:
+        m_status->setText(QStringLiteral("生成失败，未写入任何文件。"));
+        kit::messageBox(this, QString::fromStdString(outcome.error));
+        break;
+    case LibraryOutcome::Status::MissingGlyphs: // the dialog never asks for strictness
+    case LibraryOutcome::Status::Written:
+        m_progress->setValue(m_progress->maximum());
+        m_status->setText(QStringLiteral("已生成。"));
+        ShowSummary(outcome);
+        break;
+    }
+    emit jobFinished();
+}
+
+void CCharsetDialog::ShowSummary(const LibraryOutcome& outcome)
+{
+    QString text = QStringLiteral("字库已生成。\n\n字数: %1 个位置 (其中 %2 个字符)\n缺字: %3 个")
+                       .arg(outcome.slotCount)
+                       .arg(outcome.characterCount)
+                       .arg(outcome.missingCount);
+    if (outcome.missingCount > 0) {
+        text += QStringLiteral(" (已用其他字体画出): ");
+        QStringList shown;
+        for (char32_t c : outcome.firstMissing)
+            shown << QString::fromUcs4(&c, 1);
+        if (outcome.missingCount > outcome.firstMissing.size())
+            shown << QStringLiteral("…");
+        text += shown.join(QLatin1Char(' '));
+    }
+    text += QStringLiteral("\n\n文件:");
+    for (const LibraryFile& file : outcome.files)
+        text += QStringLiteral("\n%1    %2").arg(QString::fromStdString(file.path.string()), sizeText(file.size));
+    text += QStringLiteral("\n\n用时: %1 秒").arg(outcome.seconds, 0, 'f', 2);
+    kit::messageBox(this, text);
+}
+
+void CCharsetDialog::reject()
+{
+    // Closing stops a running job first; it ends within milliseconds and writes nothing.
+    if (isRunning()) {
+        m_cancelClock.start();
+        stopJob();
+        m_progressTimer.stop();
+    }
+    QDialog::reject();
+}
