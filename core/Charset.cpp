@@ -272,44 +272,44 @@ std::size_t Charset::assignedCount() const
                                      [](char32_t c) { return c != kNoCharacter; }));
 }
 
-ParseResult parse(const std::string& spec)
+ParseResult parse(const std::string& setName)
 {
     ParseResult result;
-    if (spec == "gb2312")
-        result.set = Builder::grid(Kind::Gb2312, spec, kGb2312, "GB2312");
-    else if (spec == "gb2312-hanzi")
-        result.set = Builder::grid(Kind::Gb2312Hanzi, spec, kGb2312Hanzi, "GB2312");
-    else if (spec == "gbk")
-        result.set = Builder::grid(Kind::Gbk, spec, kGbk, "GBK");
-    else if (spec == "ascii")
-        result.set = Builder::range(Kind::Ascii, spec, 0x20, 0x7E);
-    else if (spec.starts_with("unicode:")) {
-        const std::string range = spec.substr(8);
+    if (setName == "gb2312")
+        result.set = Builder::grid(Kind::Gb2312, setName, kGb2312, "GB2312");
+    else if (setName == "gb2312-hanzi")
+        result.set = Builder::grid(Kind::Gb2312Hanzi, setName, kGb2312Hanzi, "GB2312");
+    else if (setName == "gbk")
+        result.set = Builder::grid(Kind::Gbk, setName, kGbk, "GBK");
+    else if (setName == "ascii")
+        result.set = Builder::range(Kind::Ascii, setName, 0x20, 0x7E);
+    else if (setName.starts_with("unicode:")) {
+        const std::string range = setName.substr(8);
         const std::size_t dash = range.find('-');
         if (range.empty() || range == "-" || dash == std::string::npos || dash == 0 || dash + 1 == range.size()) {
-            result.error = "the range of '" + spec + "' is empty: give it as unicode:XXXX-YYYY";
+            result.error = "the range of '" + setName + "' is empty: give it as unicode:XXXX-YYYY";
             result.problem = Problem::EmptyRange;
             return result;
         }
         std::uint64_t first = 0, last = 0;
         if (!parseHex(range.substr(0, dash), first) || !parseHex(range.substr(dash + 1), last)) {
-            result.error = "'" + spec + "' is not a range of hexadecimal code points such as unicode:4E00-9FA5";
+            result.error = "'" + setName + "' is not a range of hexadecimal code points such as unicode:4E00-9FA5";
             result.problem = Problem::NotHex;
             return result;
         }
         if (first > 0x10FFFF || last > 0x10FFFF) {
-            result.error = "the range of '" + spec + "' goes past 10FFFF, the last Unicode code point";
+            result.error = "the range of '" + setName + "' goes past 10FFFF, the last Unicode code point";
             result.problem = Problem::PastLastCodePoint;
             return result;
         }
         if (last < first) {
-            result.error = "the range of '" + spec + "' is reversed: " + hex(last) + " comes before " + hex(first);
+            result.error = "the range of '" + setName + "' is reversed: " + hex(last) + " comes before " + hex(first);
             result.problem = Problem::ReversedRange;
             return result;
         }
-        result.set = Builder::range(Kind::Unicode, spec, std::uint32_t(first), std::uint32_t(last));
-    } else if (spec.starts_with("list:")) {
-        const std::string path = spec.substr(5);
+        result.set = Builder::range(Kind::Unicode, setName, std::uint32_t(first), std::uint32_t(last));
+    } else if (setName.starts_with("list:")) {
+        const std::string path = setName.substr(5);
         if (path.empty()) {
             result.error = "list: needs a file, as in list:chars.txt";
             result.problem = Problem::NoListFile;
@@ -360,9 +360,9 @@ ParseResult parse(const std::string& spec)
             result.problem = Problem::ListEmpty;
             return result;
         }
-        result.set = Builder::list(spec, std::move(text));
+        result.set = Builder::list(setName, std::move(text));
     } else {
-        result.error = "unknown character set '" + spec +
+        result.error = "unknown character set '" + setName +
                        "': use gb2312, gb2312-hanzi, gbk, ascii, unicode:XXXX-YYYY or list:FILE";
         result.problem = Problem::UnknownSet;
     }

@@ -85,6 +85,6 @@ struct ParseResult {
 // SET as given on the command line: gb2312, gb2312-hanzi, gbk, ascii, unicode:XXXX-YYYY
 // (hexadecimal, inclusive) or list:FILE (a UTF-8 text file; line breaks and a leading byte
 // order mark are no characters). Reads the list file.
-ParseResult parse(const std::string& spec);
+ParseResult parse(const std::string& setName);
 
 } // namespace charset

@@ -32,7 +32,7 @@ namespace {
 
 struct SetChoice {
     const char* text;
-    const char* spec; // "unicode:" and "list:" are completed from their fields
+    const char* setName; // "unicode:" and "list:" are completed from their fields
 };
 constexpr SetChoice kSets[] = {
     {"GB2312 全部 (8178 个位置, 区位顺序)", "gb2312"},
@@ -187,7 +187,7 @@ CCharsetDialog::CCharsetDialog(const QFont& paneFont, const GlyphWorkspace& sett
 
     m_set = new QComboBox(this);
     for (const SetChoice& s : kSets)
-        m_set->addItem(QString::fromUtf8(s.text), QString::fromLatin1(s.spec));
+        m_set->addItem(QString::fromUtf8(s.text), QString::fromLatin1(s.setName));
     form->addRow(QStringLiteral("字符集(&S):"), m_set);
 
     const auto* hex = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,6}")), this);
@@ -350,17 +350,17 @@ void CCharsetDialog::OnChooseFont()
 
 charset::ParseResult CCharsetDialog::currentSet() const
 {
-    std::string spec = m_set->currentData().toString().toStdString();
-    if (spec == "unicode:")
-        spec += m_first->text().trimmed().toStdString() + "-" + m_last->text().trimmed().toStdString();
-    else if (spec == "list:")
-        spec += QDir::cleanPath(m_listFile->text().trimmed()).toStdString();
-    if (spec == "list:.")
-        spec = "list:";
+    std::string setName = m_set->currentData().toString().toStdString();
+    if (setName == "unicode:")
+        setName += m_first->text().trimmed().toStdString() + "-" + m_last->text().trimmed().toStdString();
+    else if (setName == "list:")
+        setName += QDir::cleanPath(m_listFile->text().trimmed()).toStdString();
+    if (setName == "list:.")
+        setName = "list:";
     // A list file can change between two looks at it; every other set is the same each time.
-    if (spec != m_setSpec || spec.starts_with("list:")) {
-        m_setCache = charset::parse(spec);
-        m_setSpec = spec;
+    if (setName != m_setName || setName.starts_with("list:")) {
+        m_setCache = charset::parse(setName);
+        m_setName = setName;
         if (!m_setCache.set)
             m_setCache.error = explain(m_setCache, m_listFile->text().trimmed()).toStdString();
     }
@@ -385,8 +385,8 @@ QString CCharsetDialog::suggestedPrefix() const
 
 void CCharsetDialog::OnSettingsChanged()
 {
-    const QString spec = m_set->currentData().toString();
-    const bool unicode = spec == QLatin1String("unicode:"), list = spec == QLatin1String("list:");
+    const QString setName = m_set->currentData().toString();
+    const bool unicode = setName == QLatin1String("unicode:"), list = setName == QLatin1String("list:");
     for (QWidget* w : {static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_last)})
         w->setEnabled(unicode);
     m_listFile->setEnabled(list);
@@ -437,11 +437,11 @@ void CCharsetDialog::UpdateControls()
                        static_cast<QWidget*>(m_folder), static_cast<QWidget*>(m_folderBrowse),
                        static_cast<QWidget*>(m_prefix), static_cast<QWidget*>(m_generate)})
         w->setEnabled(!running);
-    const QString spec = m_set->currentData().toString();
-    m_first->setEnabled(!running && spec == QLatin1String("unicode:"));
-    m_last->setEnabled(!running && spec == QLatin1String("unicode:"));
-    m_listFile->setEnabled(!running && spec == QLatin1String("list:"));
-    m_listBrowse->setEnabled(!running && spec == QLatin1String("list:"));
+    const QString setName = m_set->currentData().toString();
+    m_first->setEnabled(!running && setName == QLatin1String("unicode:"));
+    m_last->setEnabled(!running && setName == QLatin1String("unicode:"));
+    m_listFile->setEnabled(!running && setName == QLatin1String("list:"));
+    m_listBrowse->setEnabled(!running && setName == QLatin1String("list:"));
     m_cancel->setEnabled(running && !m_cancelling);
 }
 

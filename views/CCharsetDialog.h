@@ -123,7 +123,7 @@ private:
     TextOptions m_textOptions;
     bool m_prefixEdited = false;
     // The parsed set for the preview, kept while its description stays the same.
-    mutable std::string m_setSpec;
+    mutable std::string m_setName;
     mutable charset::ParseResult m_setCache;
 
     std::jthread m_worker;

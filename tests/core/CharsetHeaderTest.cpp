@@ -23,10 +23,10 @@ int run(const std::string& command)
     return std::system(command.c_str());
 }
 
-charset::Charset make(const std::string& spec)
+charset::Charset make(const std::string& setName)
 {
-    charset::ParseResult r = charset::parse(spec);
-    EXPECT_EQ(r.error, "") << spec;
+    charset::ParseResult r = charset::parse(setName);
+    EXPECT_EQ(r.error, "") << setName;
     return r.set ? *r.set : charset::Charset();
 }
 
@@ -242,25 +242,25 @@ class HeaderCompiles : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        std::string spec = GetParam();
-        if (spec == "list") {
-            spec = writeList(m_dir);
-        } else if (spec == "wide list") {
+        std::string setName = GetParam();
+        if (setName == "list") {
+            setName = writeList(m_dir);
+        } else if (setName == "wide list") {
             std::string text;
             for (char32_t c = 0x20000; c < 0x20000 + 70000; ++c)
                 text += {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)),
                          char(0x80 | (c & 0x3F))};
             writeFile(m_dir / "wide.txt", text);
-            spec = "list:" + (m_dir / "wide.txt").string();
+            setName = "list:" + (m_dir / "wide.txt").string();
         }
         LibraryHeader h = header16("lib");
-        if (spec == "unicode:0-10FFFF at 256") {
+        if (setName == "unicode:0-10FFFF at 256") {
             // 9 GB of blocks: offsets past what a 32-bit long holds.
-            spec = "unicode:0-10FFFF";
+            setName = "unicode:0-10FFFF";
             h.width = h.height = 256;
             h.blockBytes = 8192;
         }
-        writeFile(m_dir / "lib.h", headerText(make(spec), h));
+        writeFile(m_dir / "lib.h", headerText(make(setName), h));
         writeFile(m_dir / "use.c", "#include \"lib.h\"\n"
                                    "long first(void) { return lib_offset(0x4E00UL) + LIB_WIDTH + LIB_HEIGHT; }\n");
     }

@@ -10,10 +10,10 @@
 
 namespace {
 
-charset::Charset make(const std::string& spec)
+charset::Charset make(const std::string& setName)
 {
-    charset::ParseResult r = charset::parse(spec);
-    EXPECT_EQ(r.error, "") << spec;
+    charset::ParseResult r = charset::parse(setName);
+    EXPECT_EQ(r.error, "") << setName;
     return r.set ? *r.set : charset::Charset();
 }
 

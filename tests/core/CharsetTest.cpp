@@ -11,10 +11,10 @@ using charset::kNoCharacter;
 
 namespace {
 
-Charset make(const std::string& spec)
+Charset make(const std::string& setName)
 {
-    charset::ParseResult r = charset::parse(spec);
-    EXPECT_EQ(r.error, "") << spec;
+    charset::ParseResult r = charset::parse(setName);
+    EXPECT_EQ(r.error, "") << setName;
     return r.set ? *r.set : Charset();
 }
 
@@ -168,7 +168,7 @@ TEST(Charset, BadSetsSayWhy)
     const std::string d = dir.path().string();
     using P = charset::Problem;
     const struct {
-        std::string spec;
+        std::string setName;
         std::string error;
         P problem;
     } cases[] = {
@@ -191,10 +191,10 @@ TEST(Charset, BadSetsSayWhy)
         {"list:" + d + "/empty.txt", "list file '" + d + "/empty.txt' holds no characters", P::ListEmpty},
     };
     for (const auto& c : cases) {
-        const charset::ParseResult r = charset::parse(c.spec);
-        EXPECT_FALSE(r.set.has_value()) << c.spec;
-        EXPECT_EQ(r.error.substr(0, c.error.size()), c.error) << c.spec;
-        EXPECT_EQ(r.problem, c.problem) << c.spec;
+        const charset::ParseResult r = charset::parse(c.setName);
+        EXPECT_FALSE(r.set.has_value()) << c.setName;
+        EXPECT_EQ(r.error.substr(0, c.error.size()), c.error) << c.setName;
+        EXPECT_EQ(r.problem, c.problem) << c.setName;
     }
     EXPECT_EQ(charset::parse("list:" + d + "/missing.txt").reason, "No such file or directory");
     EXPECT_EQ(charset::parse("gbk").problem, P::None);

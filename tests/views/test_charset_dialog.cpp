@@ -42,9 +42,9 @@ void writeAll(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-void chooseSet(CCharsetDialog& d, const char* spec)
+void chooseSet(CCharsetDialog& d, const char* setName)
 {
-    d.m_set->setCurrentIndex(d.m_set->findData(QString::fromLatin1(spec)));
+    d.m_set->setCurrentIndex(d.m_set->findData(QString::fromLatin1(setName)));
 }
 
 QByteArray hexOf(const std::vector<std::uint8_t>& block)
