@@ -256,7 +256,11 @@ void appendPicture(std::string& out, const std::uint8_t* block, const BlockLayou
             const unsigned count = std::min(8u, length - 8 * g);
             // An inverted byte is shown as the dots it stands for.
             const std::uint8_t byte = block[layout.byteOfGroup(line, g)] ^ (layout.invert ? layout.usedBits(count) : 0);
-            std::memcpy(p, symbols[byte], 2 * count);
+            // A whole group is a fixed 16-byte copy the compiler inlines.
+            if (count == 8)
+                std::memcpy(p, symbols[byte], 16);
+            else
+                std::memcpy(p, symbols[byte], 2 * count);
             p += 2 * count;
         }
         *p++ = '\r';
