@@ -47,9 +47,7 @@ std::string charsetUsage()
     "A slot without a character holds an empty glyph, so block k of a code lies at k * B.\n"
     "Exit status: 0 success, 2 bad options or input, 4 a file that cannot be written,\n"
     "5 --strict and the font lacks a glyph.\n";
-    std::string text = usage;
-    text.replace(text.find("%s"), 2, kLayoutUsage);
-    return text;
+    return withLayoutUsage(usage);
 }
 
 namespace {
@@ -198,13 +196,10 @@ int runCharset(int argc, char** argv)
     if (outcome.missingCount > 0)
         p.complain("the font has no glyph for " + missingSummary(outcome) +
                    " (drawn from other fonts, as the pane draws them)");
+    std::string listing;
     for (const LibraryFile& file : outcome.files)
-        std::printf("%s  %ju bytes\n", file.path.string().c_str(), file.size);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        p.complain("cannot write standard output");
-        return ExitUnwritable;
-    }
-    return ExitOk;
+        listing += file.path.string() + "  " + std::to_string(file.size) + " bytes\n";
+    return p.writeOut(listing);
 }
 
 } // namespace cli

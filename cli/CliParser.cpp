@@ -4,6 +4,9 @@
 
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+
 namespace cli {
 
 CliParser::CliParser(std::string command, std::string usage)
@@ -71,6 +74,23 @@ std::optional<int> CliParser::parseOrFinish(int argc, char** argv)
         return ExitOk;
     }
     return std::nullopt;
+}
+
+int CliParser::writeOut(const std::string& text) const
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        complain(std::string("cannot write standard output: ") + std::strerror(errno));
+        return ExitUnwritable;
+    }
+    return ExitOk;
+}
+
+std::string CliParser::oneLine(std::string messages)
+{
+    for (std::size_t at = messages.find('\n'); at != std::string::npos; at = messages.find('\n', at))
+        messages.replace(at, 1, "; ");
+    return messages;
 }
 
 void CliParser::complain(const std::string& message, bool withUsage) const

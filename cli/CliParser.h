@@ -36,6 +36,12 @@ public:
     QStringList operands() const { return m_parser.positionalArguments(); }
     bool helpAsked() const { return m_parser.isSet(QStringLiteral("help")); }
 
+    // Writes `text` to standard output and flushes it: 0, or 4 with a complaint, since a
+    // script reading the output must not take a full disk or a closed pipe for success.
+    int writeOut(const std::string& text) const;
+    // Several files' messages (one a line) on one line, separated by "; ".
+    static std::string oneLine(std::string messages);
+
     // "korvane-cli COMMAND: MESSAGE" on standard error; with `withUsage` the usage follows.
     void complain(const std::string& message, bool withUsage = false) const;
     void printUsage(std::FILE* to) const { std::fputs(m_usage.c_str(), to); }

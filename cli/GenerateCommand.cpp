@@ -43,9 +43,7 @@ std::string generateUsage()
     "Writes dot.bin and abc1.txt and prints the data text of the first character.\n"
     "Exit status: 0 success, 2 bad options or an unreadable text file, 3 text outside\n"
     "GBK or invalid UTF-8, 4 a file that cannot be written.\n";
-    std::string text = usage;
-    text.replace(text.find("%s"), 2, kLayoutUsage);
-    return text;
+    return withLayoutUsage(usage);
 }
 
 namespace {
@@ -183,21 +181,11 @@ int runGenerate(int argc, char** argv)
         writeError = files.commit();
     }
     if (!writeError.empty()) {
-        // One line: the files' messages side by side, separated as the batch ones are.
-        for (std::size_t at = writeError.find('\n'); at != std::string::npos; at = writeError.find('\n', at))
-            writeError.replace(at, 1, "; ");
-        p.complain(writeError);
+        p.complain(CliParser::oneLine(writeError));
         return ExitUnwritable;
     }
 
-    const std::string data = gbk::toUtf8(bytetext::dataPaneText(ws));
-    std::fwrite(data.data(), 1, data.size(), stdout);
-    // A script reading the data must not take a full disk or a closed pipe for success.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        p.complain(std::string("cannot write standard output: ") + std::strerror(errno));
-        return ExitUnwritable;
-    }
-    return ExitOk;
+    return p.writeOut(gbk::toUtf8(bytetext::dataPaneText(ws)));
 }
 
 } // namespace cli

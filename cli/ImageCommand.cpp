@@ -114,13 +114,6 @@ private:
     int m_saved = -1;
 };
 
-// The files' messages on one line, separated as the batch ones are.
-std::string oneLine(std::string text)
-{
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
-        text.replace(at, 1, "; ");
-    return text;
-}
 
 } // namespace
 
@@ -176,17 +169,11 @@ int runImage(int argc, char** argv)
     if (p.isSet("batch"))
         writeBatchFiles(ws, pictureSourceLabels(ws), dir, files);
     if (const std::string writeError = files.commit(); !writeError.empty()) {
-        p.complain(oneLine(writeError));
+        p.complain(CliParser::oneLine(writeError));
         return ExitUnwritable;
     }
 
-    const std::string data = gbk::toUtf8(bytetext::dataPaneText(ws));
-    std::fwrite(data.data(), 1, data.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        p.complain(std::string("cannot write standard output: ") + std::strerror(errno));
-        return ExitUnwritable;
-    }
-    return ExitOk;
+    return p.writeOut(gbk::toUtf8(bytetext::dataPaneText(ws)));
 }
 
 } // namespace cli

@@ -23,6 +23,13 @@ const char* const kLayoutUsage =
     "                     PROGMEM, or any other text\n"
     "  --comments         a comment line per glyph with its character and code\n";
 
+std::string withLayoutUsage(const char* usage)
+{
+    std::string text = usage;
+    text.replace(text.find("%s"), 2, kLayoutUsage);
+    return text;
+}
+
 namespace {
 
 std::optional<unsigned> parseUnsigned(std::string_view s)

@@ -19,5 +19,7 @@ std::string applyLayoutOptions(const CliParser& parser, GlyphWorkspace& ws);
 
 // The options' lines for a usage text.
 extern const char* const kLayoutUsage;
+// `usage` with the options' lines in place of its "%s".
+std::string withLayoutUsage(const char* usage);
 
 } // namespace cli

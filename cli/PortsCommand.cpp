@@ -34,14 +34,9 @@ int runPorts(int argc, char** argv)
     }
     const std::vector<PortInfo> ports = listSerialPorts();
     const std::string text = p.isSet("json") ? formatPortsJson(ports) : formatPortsTable(ports);
-    std::fwrite(text.data(), 1, text.size(), stdout);
     if (ports.empty())
         p.complain("no serial ports found");
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        p.complain(std::string("cannot write standard output: ") + std::strerror(errno));
-        return ExitUnwritable;
-    }
-    return ExitOk;
+    return p.writeOut(text);
 }
 
 } // namespace cli

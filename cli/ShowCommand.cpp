@@ -101,11 +101,8 @@ int runShow(int argc, char** argv)
             out += '\n';
         }
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        p.complain(std::string("cannot write standard output: ") + std::strerror(errno));
-        return ExitUnwritable;
-    }
+    if (const int written = p.writeOut(out); written != ExitOk)
+        return written;
     if (const std::size_t left = bytes.size() % blockBytes)
         p.complain(path + ": " + std::to_string(left) + " byte" + (left == 1 ? "" : "s") + " left over after "
                    + std::to_string(blocks) + " whole block" + (blocks == 1 ? "" : "s") + " of "
