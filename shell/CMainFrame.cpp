@@ -89,6 +89,10 @@ CMainFrame::CMainFrame(CTestDoc* document, CommandTarget* application)
 
 CMainFrame::~CMainFrame()
 {
+    // The bar outlives this object's own part while QWidget deletes the children, and tells
+    // its owner when its hot item goes (focus leaving it): nobody is there to answer then.
+    if (m_wndShortcutBar)
+        m_wndShortcutBar->setOwner(nullptr);
     OnDestroy();
     if (FrameServices::main() == this)
         FrameServices::setMain(nullptr);
