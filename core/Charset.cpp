@@ -1,5 +1,7 @@
 #include "core/Charset.h"
 
+#include "core/Utf8.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -83,31 +85,10 @@ unsigned gbkSecondByte(unsigned column)
 // Well-formed UTF-8 to code points; the byte offset of the first bad sequence otherwise.
 bool decodeUtf8(const std::string& s, std::vector<char32_t>& out, std::size_t& badAt)
 {
+    char32_t cp;
     for (std::size_t i = 0; i < s.size();) {
-        const auto byte = [&](std::size_t k) { return std::uint8_t(s[k]); };
-        const std::uint8_t b0 = byte(i);
-        std::size_t n;
-        char32_t cp, min;
-        if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
-            continue;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            n = 2, cp = b0 & 0x1F, min = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            n = 3, cp = b0 & 0x0F, min = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            n = 4, cp = b0 & 0x07, min = 0x10000;
-        } else {
-            badAt = i;
-            return false;
-        }
-        bool ok = i + n <= s.size();
-        for (std::size_t k = 1; ok && k < n; ++k) {
-            ok = (byte(i + k) & 0xC0) == 0x80;
-            cp = (cp << 6) | (byte(i + k) & 0x3F);
-        }
-        if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        const std::size_t n = utf8::sequenceAt(s, i, cp);
+        if (n == 0) {
             badAt = i;
             return false;
         }

@@ -1,5 +1,7 @@
 #include "core/Gbk.h"
 
+#include "core/Utf8.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -47,38 +49,6 @@ private:
     iconv_t m_cd;
 };
 
-// Length of the well-formed UTF-8 sequence at s[i], or 0 when it is not one
-// (overlong forms, surrogates and values above U+10FFFF are rejected).
-std::size_t sequenceLength(const std::string& s, std::size_t i, char32_t& cp)
-{
-    const auto byte = [&](std::size_t k) { return std::uint8_t(s[k]); };
-    const std::uint8_t b0 = byte(i);
-    std::size_t n;
-    char32_t min;
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        n = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        n = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        n = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size())
-        return 0;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
-}
-
 std::string codePointName(char32_t cp)
 {
     char buf[16];
@@ -116,10 +86,10 @@ EncodeResult fromUtf8(const std::string& utf8)
         std::size_t at = runStart, pos = runPosition;
         char32_t cp = 0;
         while (at < runStart + done) {
-            at += sequenceLength(utf8, at, cp);
+            at += utf8::sequenceAt(utf8, at, cp);
             ++pos;
         }
-        const std::size_t len = sequenceLength(utf8, at, cp);
+        const std::size_t len = utf8::sequenceAt(utf8, at, cp);
         const std::string ch = utf8.substr(at, len);
         result = failure(ch, pos,
                          "第 " + std::to_string(pos + 1) + " 个字符“" + ch + "”(" + codePointName(cp) +
@@ -140,7 +110,7 @@ EncodeResult fromUtf8(const std::string& utf8)
             continue;
         }
         char32_t cp = 0;
-        const std::size_t len = sequenceLength(utf8, i, cp);
+        const std::size_t len = utf8::sequenceAt(utf8, i, cp);
         if (len == 0) {
             if (!flushRun(i))
                 return result;

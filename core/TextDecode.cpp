@@ -1,6 +1,7 @@
 #include "core/TextDecode.h"
 
 #include "core/Gbk.h"
+#include "core/Utf8.h"
 
 namespace textdecode {
 namespace {
@@ -10,45 +11,6 @@ namespace {
 bool isTextByte(unsigned char c)
 {
     return c >= 0x20 || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool isValidUtf8(std::string_view s)
-{
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        int extra;
-        char32_t cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size())
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            const auto t = static_cast<unsigned char>(s[i + k]);
-            if ((t & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        static constexpr char32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMinimum[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-            return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 std::string withLfBreaks(std::string_view s)
@@ -83,8 +45,8 @@ Decoded decode(std::string_view bytes)
     const bool bom = bytes.substr(0, kBom.size()) == kBom;
     if (bom)
         bytes.remove_prefix(kBom.size());
-    if (bom || isValidUtf8(bytes)) {
-        if (!isValidUtf8(bytes)) {
+    if (bom || utf8::isValid(bytes)) {
+        if (!utf8::isValid(bytes)) {
             result.verdict = Verdict::UnknownEncoding;
             return result;
         }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Well-formed UTF-8, as every part of the program that reads it agrees: no overlong forms,
+// no surrogates, nothing past U+10FFFF, no sequence cut short.
+namespace utf8 {
+
+// Length (1 to 4) of the well-formed sequence at s[i], with its code point in `cp`; 0 when
+// there is none.
+std::size_t sequenceAt(std::string_view s, std::size_t i, char32_t& cp);
+
+// Whether all of `s` is well-formed.
+bool isValid(std::string_view s);
+
+} // namespace utf8
