@@ -2,6 +2,8 @@
 // folder each time. The figure that matters is the time per pixel read (per_pixel).
 #include "core/Generation.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,25 +11,6 @@
 #include <random>
 
 namespace {
-
-class ScratchDir {
-public:
-    explicit ScratchDir(const std::filesystem::path& parent)
-    {
-        std::string pattern = (parent / "korvane-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // Dark strokes on white with anti-aliased greys, roughly what a rendered CJK text shows.
 PixelImage paneImage(int width, int height)

@@ -10,6 +10,8 @@
 
 #include <QGuiApplication>
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,25 +22,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern = "/dev/shm/korvane-bench-render-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 double peakRssMiB()
 {
@@ -63,7 +46,7 @@ void GenerateLine256(benchmark::State& state)
     QFont font(QStringLiteral("Unifont"));
     font.setPixelSize(256);
     font = withPaneRendering(font);
-    ScratchDir dir;
+    ScratchDir dir("/dev/shm");
     if (dir.path().empty()) {
         state.SkipWithError("no /dev/shm");
         return;
@@ -100,8 +83,7 @@ public:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    preferOffscreen();
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     benchmark::Initialize(&argc, argv);
