@@ -1,24 +1,20 @@
 #include "cli/CliExit.h"
 #include "cli/CliParser.h"
 #include "cli/Commands.h"
+#include "cli/FontOptions.h"
 #include "cli/LayoutOptions.h"
 
 #include "core/BlockLayout.h"
 #include "core/Charset.h"
 #include "core/GlyphWorkspace.h"
 #include "render/LibraryBuild.h"
-#include "render/PaneFont.h"
-#include "views/CPreviewPane.h"
 
-#include <QFontDatabase>
 
 #include <atomic>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <unistd.h>
 
 namespace cli {
@@ -51,15 +47,6 @@ std::string charsetUsage()
 }
 
 namespace {
-
-std::optional<int> parseInt(std::string_view s)
-{
-    int v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    return v;
-}
 
 std::string utf8Of(char32_t c)
 {
@@ -109,8 +96,9 @@ private:
 int runCharset(int argc, char** argv)
 {
     CliParser p("charset", charsetUsage());
-    for (const char* name : {"set", "out", "font", "font-px"})
+    for (const char* name : {"set", "out"})
         p.option(QString::fromLatin1(name));
+    addFontOptions(p);
     p.flag(QStringLiteral("strict"));
     addLayoutOptions(p);
     if (const std::optional<int> finished = p.parseOrFinish(argc, argv))
@@ -125,17 +113,9 @@ int runCharset(int argc, char** argv)
         error = "no --set given";
     if (error.empty() && (!p.isSet("out") || p.value("out").empty()))
         error = "no --out PREFIX given";
-    std::optional<int> pixelSize;
-    if (error.empty() && p.isSet("font-px")) {
-        const std::string value = p.value("font-px");
-        pixelSize = parseInt(value);
-        if (!pixelSize || *pixelSize < 1 || *pixelSize > 1024)
-            error = "--font-px wants a pixel size from 1 to 1024, not '" + value + "'";
-    }
-    const std::string family = p.value("font");
-    if (error.empty() && p.isSet("font") &&
-        !QFontDatabase::families().contains(QString::fromStdString(family), Qt::CaseInsensitive))
-        error = "unknown font family '" + family + "'";
+    PaneLook look;
+    if (error.empty())
+        error = readFontOptions(p, look);
     if (!error.empty()) {
         p.complain(error, true);
         return ExitUsage;
@@ -154,16 +134,7 @@ int runCharset(int argc, char** argv)
     }
 
     LibraryJob job;
-    {
-        // The pane's font before any choice, with the command line's family and size.
-        const CPreviewPane pane;
-        QFont font = pane.font();
-        if (p.isSet("font"))
-            font.setFamily(QString::fromStdString(family));
-        if (pixelSize)
-            font.setPixelSize(*pixelSize);
-        job.font = withPaneRendering(font);
-    }
+    job.font = look.font;
     job.set = std::move(*set.set);
     job.layout = BlockLayout::of(ws);
     if (p.isSet("format"))

@@ -1,6 +1,7 @@
 #include "cli/CliExit.h"
 #include "cli/CliParser.h"
 #include "cli/Commands.h"
+#include "cli/FontOptions.h"
 #include "cli/LayoutOptions.h"
 
 #include "core/BatchExport.h"
@@ -9,22 +10,17 @@
 #include "core/Generation.h"
 #include "core/GlyphWorkspace.h"
 #include "core/ReadFile.h"
-#include "views/CPreviewPane.h"
 #include "core/SafeFile.h"
-#include "render/PaneFont.h"
 #include "render/RenderedGeneration.h"
 
-#include <QFontDatabase>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace cli {
 
@@ -51,20 +47,9 @@ namespace {
 struct Options {
     std::optional<std::string> text;
     std::optional<std::string> textFile;
-    std::optional<std::string> family;
-    std::optional<int> pixelSize;
     bool batch = false;
     std::filesystem::path dir;
 };
-
-std::optional<int> parseInt(std::string_view s)
-{
-    int v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    return v;
-}
 
 // Fills `o` from the parsed command line. Returns an error message, empty when sound.
 std::string readOptions(const CliParser& p, Options& o)
@@ -76,15 +61,6 @@ std::string readOptions(const CliParser& p, Options& o)
         o.text = operands.front().toStdString();
     if (p.isSet("text-file"))
         o.textFile = p.value("text-file");
-    if (p.isSet("font"))
-        o.family = p.value("font");
-    if (p.isSet("font-px")) {
-        const std::string value = p.value("font-px");
-        const std::optional<int> px = parseInt(value);
-        if (!px || *px < 1 || *px > 1024)
-            return "--font-px wants a pixel size from 1 to 1024, not '" + value + "'";
-        o.pixelSize = px;
-    }
     if (p.isSet("dir")) {
         if (p.value("dir").empty())
             return "--dir wants a directory";
@@ -95,28 +71,7 @@ std::string readOptions(const CliParser& p, Options& o)
         return "give either TEXT or --text-file, not both";
     if (!o.text && !o.textFile)
         return "no TEXT given";
-    if (o.family && !QFontDatabase::families().contains(QString::fromStdString(*o.family), Qt::CaseInsensitive))
-        return "unknown font family '" + *o.family + "'";
     return {};
-}
-
-// The text pane's font before any choice, with the command line's family and size, as the
-// pane would draw it; and the pane's tab stop distance.
-struct PaneLook {
-    QFont font;
-    qreal tabStop;
-};
-
-PaneLook paneLook(const Options& o)
-{
-    // A pane that is never shown or filled: only its defaults are read.
-    const CPreviewPane pane;
-    QFont font = pane.font();
-    if (o.family)
-        font.setFamily(QString::fromStdString(*o.family));
-    if (o.pixelSize)
-        font.setPixelSize(*o.pixelSize);
-    return {withPaneRendering(font), pane.tabStopDistance()};
 }
 
 } // namespace
@@ -124,8 +79,9 @@ PaneLook paneLook(const Options& o)
 int runGenerate(int argc, char** argv)
 {
     CliParser p("generate", generateUsage());
-    for (const char* name : {"text-file", "font", "font-px", "dir"})
+    for (const char* name : {"text-file", "dir"})
         p.option(QString::fromLatin1(name));
+    addFontOptions(p);
     p.flag(QStringLiteral("batch"));
     p.flag(QStringLiteral("char-cells"));
     addLayoutOptions(p);
@@ -133,7 +89,10 @@ int runGenerate(int argc, char** argv)
         return *finished;
     Options o;
     GlyphWorkspace& ws = theWorkspace();
+    PaneLook look;
     std::string error = readOptions(p, o);
+    if (error.empty())
+        error = readFontOptions(p, look);
     if (error.empty())
         error = applyLayoutOptions(p, ws);
     if (!error.empty()) {
@@ -166,7 +125,6 @@ int runGenerate(int argc, char** argv)
 
     // The text is drawn cell by cell as the pane would show it with no line wrapped; no
     // image of the whole text is made, however long its lines.
-    const PaneLook look = paneLook(o);
     // Messages name the files as the window does: with the folder they went to.
     const std::filesystem::path dir = o.dir.empty() ? std::filesystem::current_path() : o.dir;
     const auto generateInto = [&](FileSet& files) {

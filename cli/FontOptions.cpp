@@ -1,0 +1,42 @@
+#include "cli/FontOptions.h"
+
+#include "render/PaneFont.h"
+#include "views/CPreviewPane.h"
+
+#include <QFontDatabase>
+
+#include <charconv>
+
+namespace cli {
+
+void addFontOptions(CliParser& p)
+{
+    p.option(QStringLiteral("font"));
+    p.option(QStringLiteral("font-px"));
+}
+
+std::string readFontOptions(const CliParser& p, PaneLook& look)
+{
+    int pixelSize = 0;
+    if (p.isSet("font-px")) {
+        const std::string value = p.value("font-px");
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), pixelSize);
+        if (ec != std::errc() || end != value.data() + value.size() || pixelSize < 1 || pixelSize > 1024)
+            return "--font-px wants a pixel size from 1 to 1024, not '" + value + "'";
+    }
+    const QString family = QString::fromStdString(p.value("font"));
+    if (p.isSet("font") && !QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+        return "unknown font family '" + family.toStdString() + "'";
+
+    // A pane that is never shown or filled: only its defaults are read.
+    const CPreviewPane pane;
+    QFont font = pane.font();
+    if (p.isSet("font"))
+        font.setFamily(family);
+    if (pixelSize)
+        font.setPixelSize(pixelSize);
+    look = {withPaneRendering(font), pane.tabStopDistance()};
+    return {};
+}
+
+} // namespace cli
