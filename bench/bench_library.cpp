@@ -99,6 +99,20 @@ double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Wall and CPU seconds of the calls it times, summed over the benchmark's iterations.
+struct Spent {
+    double wall = 0, cpu = 0;
+    template <class Work>
+    void time(Work work)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuSeconds();
+        work();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu += cpuSeconds() - c0;
+    }
+};
+
 void FreeTypeLoop(benchmark::State& state)
 {
     std::vector<std::uint8_t> blocks;
@@ -133,35 +147,26 @@ void SideBySide(benchmark::State& state)
     // bitmap font at 16 px.
     state.counters["same_blocks"] = engine(characters) == reference ? 1 : 0;
 
-    double ftWall = 0, ftCpu = 0, libWall = 0, libCpu = 0;
+    Spent freeType, library;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        double c0 = cpuSeconds();
-        freeTypeLoop(reference);
-        ftWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ftCpu += cpuSeconds() - c0;
-
-        t0 = std::chrono::steady_clock::now();
-        c0 = cpuSeconds();
-        benchmark::DoNotOptimize(engine(characters).data());
-        libWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        libCpu += cpuSeconds() - c0;
+        freeType.time([&] { freeTypeLoop(reference); });
+        library.time([&] { benchmark::DoNotOptimize(engine(characters).data()); });
     }
     const double n = double(state.iterations());
-    state.counters["freetype_wall_ms"] = ftWall / n * 1e3;
-    state.counters["freetype_cpu_ms"] = ftCpu / n * 1e3;
-    state.counters["library_wall_ms"] = libWall / n * 1e3;
-    state.counters["library_cpu_ms"] = libCpu / n * 1e3;
-    state.counters["wall_ratio"] = libWall / ftWall;
-    state.counters["cpu_ratio"] = libCpu / ftCpu;
+    state.counters["freetype_wall_ms"] = freeType.wall / n * 1e3;
+    state.counters["freetype_cpu_ms"] = freeType.cpu / n * 1e3;
+    state.counters["library_wall_ms"] = library.wall / n * 1e3;
+    state.counters["library_cpu_ms"] = library.cpu / n * 1e3;
+    state.counters["wall_ratio"] = library.wall / freeType.wall;
+    state.counters["cpu_ratio"] = library.cpu / freeType.cpu;
     state.counters["cores"] = double(std::thread::hardware_concurrency());
 }
 BENCHMARK(SideBySide)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void JobSideBySide(benchmark::State& state)
 {
-    std::string folder = "/dev/shm/korvane-bench-library-XXXXXX";
-    if (!::mkdtemp(folder.data())) {
+    const ScratchDir folder("/dev/shm");
+    if (folder.path().empty()) {
         state.SkipWithError("no /dev/shm");
         return;
     }
@@ -170,34 +175,24 @@ void JobSideBySide(benchmark::State& state)
     job.font = unifont16();
     job.layout = kLayout;
     job.textForm = DataFormat::C51;
-    job.prefix = std::filesystem::path(folder) / "hanzi";
+    job.prefix = folder.path() / "hanzi";
     std::vector<std::uint8_t> reference;
     const std::atomic<bool> cancel{false};
 
-    double ftWall = 0, ftCpu = 0, jobWall = 0, jobCpu = 0;
+    Spent freeType, library;
     bool written = true;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        double c0 = cpuSeconds();
-        freeTypeLoop(reference);
-        ftWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ftCpu += cpuSeconds() - c0;
-
-        t0 = std::chrono::steady_clock::now();
-        c0 = cpuSeconds();
-        written = buildLibrary(job, cancel).status == LibraryOutcome::Status::Written && written;
-        jobWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        jobCpu += cpuSeconds() - c0;
+        freeType.time([&] { freeTypeLoop(reference); });
+        library.time([&] { written = buildLibrary(job, cancel).status == LibraryOutcome::Status::Written && written; });
     }
-    std::filesystem::remove_all(folder);
     if (!written)
         state.SkipWithError("the library was not written");
     const double n = double(state.iterations());
-    state.counters["freetype_wall_ms"] = ftWall / n * 1e3;
-    state.counters["job_wall_ms"] = jobWall / n * 1e3;
-    state.counters["job_cpu_ms"] = jobCpu / n * 1e3;
-    state.counters["wall_ratio"] = jobWall / ftWall;
-    state.counters["cpu_ratio"] = jobCpu / ftCpu;
+    state.counters["freetype_wall_ms"] = freeType.wall / n * 1e3;
+    state.counters["job_wall_ms"] = library.wall / n * 1e3;
+    state.counters["job_cpu_ms"] = library.cpu / n * 1e3;
+    state.counters["wall_ratio"] = library.wall / freeType.wall;
+    state.counters["cpu_ratio"] = library.cpu / freeType.cpu;
     state.counters["cores"] = double(std::thread::hardware_concurrency());
 }
 BENCHMARK(JobSideBySide)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(3);
