@@ -354,6 +354,15 @@ def tb_format(label, colour):
     return c
 
 
+def transposed(c):
+    """The picture mirrored on its main diagonal: rows become columns."""
+    t = Canvas(c.height, c.width)
+    for y in range(c.height):
+        for x in range(c.width):
+            t.px[x][y] = c.px[y][x]
+    return t
+
+
 def scan_arrows(vertical):
     """Three scan lines of dots, each ending in an arrow head: rows (or columns) in order."""
     c = Canvas(16, 16)
@@ -365,13 +374,7 @@ def scan_arrows(vertical):
             c.set(14 - d, lane + d, "B")
         c.set(14, lane, "B")
         c.set(13, lane, "B")
-    if vertical:
-        t = Canvas(16, 16)
-        for y in range(16):
-            for x in range(16):
-                t.px[x][y] = c.px[y][x]
-        return t
-    return c
+    return transposed(c) if vertical else c
 
 
 def page_arrows(rows_first):
@@ -385,13 +388,7 @@ def page_arrows(rows_first):
             c.set(lane - 1, page_top + 4, "B")
             c.set(lane + 1, page_top + 4, "B")
             c.set(lane, page_top + 5, "B")
-    if rows_first:
-        t = Canvas(16, 16)
-        for y in range(16):
-            for x in range(16):
-                t.px[x][y] = c.px[y][x]
-        return t
-    return c
+    return transposed(c) if rows_first else c
 
 
 def tb_invert():
