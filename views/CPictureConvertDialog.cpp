@@ -1,5 +1,6 @@
 #include "views/CPictureConvertDialog.h"
 
+#include "kit/WindowFlags.h"
 #include "picture/PictureLoader.h"
 
 #include <QButtonGroup>
@@ -129,6 +130,7 @@ CPictureConvertDialog::CPictureConvertDialog(const QString& path, const QImage& 
     , m_dotWidth(dotWidth)
     , m_dotHeight(dotHeight)
 {
+    kit::setCloseButtonOnly(this);
     setWindowTitle(QStringLiteral("转换为点阵"));
 
     m_pictureBox = new QLabel;
