@@ -5,6 +5,7 @@
 
 #include "core/Generation.h"
 #include "render/CharacterPainter.h"
+#include "render/FontChain.h"
 #include "render/TightGlyphs.h"
 
 #include <QFontMetricsF>
@@ -37,11 +38,36 @@ void addFonts()
     QTest::newRow("DejaVu Serif italic 20") << paneFont("DejaVu Serif", 20, true);
 }
 
+// Fonts read from files, alone and chained: each character from the first that has it, on
+// the baseline the chain gives it. Kept for the whole run: their fonts live as long as they.
+void addChains()
+{
+    static std::vector<FontChain> chains;
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string bitmap = "/usr/share/fonts/X11/misc/wenquanyi_12pt.pcf";
+    const struct {
+        const char* name;
+        std::vector<FontSource> sources;
+    } rows[] = {
+        {"bitmap font file", {{FontSource::Kind::File, bitmap}}},
+        {"outline file, then bitmap file", {{FontSource::Kind::File, dejavu}, {FontSource::Kind::File, bitmap}}},
+    };
+    chains.reserve(std::size(rows));
+    for (const auto& row : rows) {
+        FontChain chain;
+        if (!loadFontChain(row.sources, 16, paneDefaultFont(), chain).empty())
+            continue; // a font file this system lacks
+        chains.push_back(std::move(chain));
+        QTest::newRow(row.name) << chains.back().font();
+    }
+}
+
 } // namespace
 
 void TightGlyphsTest::placedAtItsOffsetsItIsTheFixedCell_data()
 {
     addFonts();
+    addChains();
 }
 
 void TightGlyphsTest::placedAtItsOffsetsItIsTheFixedCell()
