@@ -23,18 +23,26 @@ const char kAdvice[] = "; draw the font smaller, or use --for lvgl";
 class BitWriter {
 public:
     explicit BitWriter(std::vector<std::uint8_t>& bytes) : m_bytes(bytes) {}
+    ~BitWriter() { finish(); }
     void put(unsigned value, int count)
     {
-        for (int i = 0; i < count; ++i) {
-            if (m_used == 0)
-                m_bytes.push_back(0);
-            m_bytes.back() = std::uint8_t(m_bytes.back() | (((value >> i) & 1u) << m_used));
-            m_used = (m_used + 1) % 8;
-        }
+        m_pending |= std::uint64_t(value & ((1u << count) - 1)) << m_used;
+        m_used += count;
+        for (; m_used >= 8; m_used -= 8, m_pending >>= 8)
+            m_bytes.push_back(std::uint8_t(m_pending));
+    }
+    // The last byte, its unused high bits 0.
+    void finish()
+    {
+        if (m_used > 0)
+            m_bytes.push_back(std::uint8_t(m_pending));
+        m_used = 0;
+        m_pending = 0;
     }
 
 private:
     std::vector<std::uint8_t>& m_bytes;
+    std::uint64_t m_pending = 0; // bits not yet in a byte, the first in bit 0
     int m_used = 0;
 };
 
@@ -157,6 +165,86 @@ RunCost runCost(const std::vector<unsigned>& runs, unsigned maxZeros, unsigned m
     return c;
 }
 
+// runCost() for every width of zero runs 1..zeroLimit and of one runs 1..oneLimit at once,
+// into cost[zero - 1][one - 1]. The pairs split apart: a run's zeros split by their width
+// alone, its ones by theirs. So do the groups but for one thing: the last pair of a run and
+// the first of the next are equal (and one group) when the next run's zeros fit their field
+// and equal what is left of this run's, and this run's ones fit theirs and equal the next
+// run's as far as they fit. That is a zero-width condition times a one-width condition,
+// counted for the pairs of widths where both hold.
+void runCosts(const std::vector<unsigned>& runs, int zeroLimit, int oneLimit, RunCost cost[][kMaxRunBits])
+{
+    const std::size_t n = (runs.size() + 1) / 2;
+    const auto zerosOf = [&](std::size_t i) { return runs[2 * i]; };
+    const auto onesOf = [&](std::size_t i) { return 2 * i + 1 < runs.size() ? runs[2 * i + 1] : 0u; };
+    std::size_t base = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        base += zerosOf(i) > 0 || onesOf(i) > 0;
+
+    // Only the widths too narrow for a run split it: a short run costs nothing here.
+    std::size_t zeroPairs[kMaxRunBits] = {}, zeroMerges[kMaxRunBits] = {};
+    std::size_t onePairs[kMaxRunBits] = {}, oneMerges[kMaxRunBits] = {};
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned zeros = zerosOf(i), ones = onesOf(i);
+        for (int zero = 1; zero <= zeroLimit && (1u << zero) - 1 < zeros; ++zero) {
+            const unsigned max = (1u << zero) - 1;
+            const unsigned whole = (zeros - 1) / max;
+            zeroPairs[zero - 1] += whole;
+            zeroMerges[zero - 1] += whole - 1;
+            // (max, 0) repeated, then (max, 0) again as the run's own pair when nothing is left.
+            zeroMerges[zero - 1] += ones == 0 && zeros - whole * max == max;
+        }
+        for (int one = 1; one <= oneLimit && (1u << one) - 1 < ones; ++one) {
+            const unsigned max = (1u << one) - 1;
+            const unsigned rest = ones - max;
+            const unsigned whole = rest / max;
+            onePairs[one - 1] += whole + (rest % max != 0);
+            if (whole > 0)
+                oneMerges[one - 1] += whole - 1 + (zeros == 0); // (0, max) after the run's own (0, max)
+        }
+    }
+    std::size_t across[kMaxRunBits][kMaxRunBits] = {};
+    const unsigned zeroWidths = (1u << zeroLimit) - 1, oneWidths = (1u << oneLimit) - 1;
+    // The widths (bit w - 1 for width w) whose field holds a run of `length`.
+    const auto holding = [](unsigned length, unsigned widths) {
+        const int least = unsignedBits(int(length));
+        return least > kMaxRunBits ? 0u : widths & ~((1u << (least - 1)) - 1);
+    };
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const unsigned zeros = zerosOf(i), nextZeros = zerosOf(i + 1), ones = onesOf(i), nextOnes = onesOf(i + 1);
+        // What is left of this run's zeros equals the next run's, which fit: unsplit, the two
+        // are equal; split, the rest of a run longer than the field may be.
+        unsigned zeroMask = zeros == nextZeros ? holding(zeros, zeroWidths) : 0;
+        if (zeros != nextZeros)
+            for (int zero = 1; zero <= zeroLimit && (1u << zero) - 1 < zeros; ++zero) {
+                const unsigned max = (1u << zero) - 1;
+                if (nextZeros <= max && zeros - (zeros - 1) / max * max == nextZeros)
+                    zeroMask |= 1u << (zero - 1);
+            }
+        if (!zeroMask)
+            continue;
+        // This run's ones fit and equal the next run's as far as those fit: equal runs, or a
+        // longer next run cut at exactly this run's length.
+        unsigned oneMask = 0;
+        if (ones == nextOnes)
+            oneMask = holding(ones, oneWidths);
+        else if (nextOnes > ones && ones > 0 && ((ones + 1) & ones) == 0 && unsignedBits(int(ones)) <= oneLimit)
+            oneMask = 1u << (unsignedBits(int(ones)) - 1);
+        if (!oneMask)
+            continue;
+        for (int zero = 0; zero < zeroLimit; ++zero)
+            if (zeroMask >> zero & 1)
+                for (int one = 0; one < oneLimit; ++one)
+                    across[zero][one] += oneMask >> one & 1;
+    }
+    for (int zero = 0; zero < zeroLimit; ++zero)
+        for (int one = 0; one < oneLimit; ++one) {
+            RunCost& c = cost[zero][one];
+            c.pairs = base + zeroPairs[zero] + onePairs[one];
+            c.groups = c.pairs - zeroMerges[zero] - oneMerges[one] - across[zero][one];
+        }
+}
+
 std::size_t codedBytes(const Glyph& g, const Widths& w, const RunCost& cost)
 {
     std::size_t bits = std::size_t(w.fieldBits());
@@ -175,8 +263,7 @@ void encode(const Glyph& g, const Widths& w, std::vector<std::uint8_t>& out)
     const std::size_t jump = out.size();
     out.push_back(0);
 
-    std::vector<std::uint8_t> bits;
-    BitWriter writer(bits);
+    BitWriter writer(out);
     writer.put(unsigned(t.width), w.width);
     writer.put(unsigned(t.height), w.height);
     // Signed fields are stored with 2^(n-1) added, so -2^(n-1) becomes 0.
@@ -194,7 +281,7 @@ void encode(const Glyph& g, const Widths& w, std::vector<std::uint8_t>& out)
             writer.put(0, 1);
         });
     }
-    out.insert(out.end(), bits.begin(), bits.end());
+    writer.finish();
     out[jump] = std::uint8_t(out.size() - start);
 }
 
@@ -227,15 +314,26 @@ std::vector<unsigned> runsOf(const TightGlyph& t)
 {
     std::vector<unsigned> runs{0};
     bool current = false;
-    for (int y = 0; y < t.height; ++y)
-        for (int x = 0; x < t.width; ++x) {
-            const bool dot = t.dot(x, y);
+    const std::size_t stride = std::size_t(t.stride());
+    for (int y = 0; y < t.height; ++y) {
+        const std::uint8_t* row = t.rows.data() + std::size_t(y) * stride;
+        for (int x = 0; x < t.width;) {
+            // A whole byte of the colour the run has goes on at once.
+            const std::uint8_t byte = row[x >> 3];
+            if ((x & 7) == 0 && x + 8 <= t.width && byte == (current ? 0xFF : 0x00)) {
+                runs.back() += 8;
+                x += 8;
+                continue;
+            }
+            const bool dot = (byte >> (7 - (x & 7))) & 1;
             if (dot != current) {
                 runs.push_back(0);
                 current = dot;
             }
             ++runs.back();
+            ++x;
         }
+    }
     return runs;
 }
 
@@ -321,7 +419,7 @@ WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const T
 
     // The run widths that give the smallest font in which every glyph fits its jump byte. Wider
     // fields than the longest runs need change no pair and only add bits, so the search stops
-    // there; a glyph's cost past its own longest runs is its cost at them.
+    // there.
     unsigned longestZeros = 0, longestOnes = 0;
     for (const Glyph& g : coded)
         for (std::size_t i = 0; i < g.runs.size(); ++i)
@@ -338,21 +436,13 @@ WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const T
         RunCost cost[kMaxRunBits][kMaxRunBits];
         for (std::size_t k = begin; k < end; ++k) {
             const Glyph& g = coded[k];
-            unsigned zeros = 0, ones = 0;
-            for (std::size_t i = 0; i < g.runs.size(); ++i)
-                (i % 2 ? ones : zeros) = std::max(i % 2 ? ones : zeros, g.runs[i]);
-            const int zeroFit = std::min(zeroLimit, unsignedBits(int(zeros)));
-            const int oneFit = std::min(oneLimit, unsignedBits(int(ones)));
-            for (int zero = 1; zero <= zeroFit; ++zero)
-                for (int one = 1; one <= oneFit; ++one)
-                    cost[zero - 1][one - 1] = runCost(g.runs, (1u << zero) - 1, (1u << one) - 1);
+            runCosts(g.runs, zeroLimit, oneLimit, cost);
             for (int zero = 1; zero <= zeroLimit; ++zero)
                 for (int one = 1; one <= oneLimit; ++one) {
                     Widths trial = w;
                     trial.zero = zero;
                     trial.one = one;
-                    const std::size_t bytes =
-                        codedBytes(g, trial, cost[std::min(zero, zeroFit) - 1][std::min(one, oneFit) - 1]);
+                    const std::size_t bytes = codedBytes(g, trial, cost[zero - 1][one - 1]);
                     Totals& t = mine[std::size_t((zero - 1) * kMaxRunBits + one - 1)];
                     t.total += bytes;
                     t.largest = std::max(t.largest, bytes);
