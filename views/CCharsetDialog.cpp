@@ -30,6 +30,7 @@ using namespace charsetdialog;
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -105,6 +106,12 @@ CCharsetDialog::CCharsetDialog(const QFont& paneFont, const GlyphWorkspace& sett
     m_scan->setCurrentIndex(m_scan->findData(int(settings.m_scanMode)));
     form->addRow(tr("取模方式(&M):"), m_scan);
 
+    m_depth = new QComboBox(this);
+    for (const unsigned bits : {1u, 2u, 4u, 8u})
+        m_depth->addItem(bits == 1 ? tr("1 位 (点)") : tr("%1 位 (%2 级灰度)").arg(bits).arg(1u << bits), bits);
+    m_depth->setCurrentIndex(m_depth->findData(settings.m_bitsPerPixel));
+    form->addRow(tr("每点位数(&B):"), m_depth);
+
     m_reverse = new QCheckBox(tr("字节倒序(&R)"), this);
     m_reverse->setChecked(settings.m_reverseBits);
     m_invert = new QCheckBox(tr("阴码(&I)"), this);
@@ -162,7 +169,8 @@ CCharsetDialog::CCharsetDialog(const QFont& paneFont, const GlyphWorkspace& sett
         {m_setBox, "set"},       {m_first, "first"},     {m_last, "last"},         {m_listFile, "listFile"},
         {m_listBrowse, "listBrowse"}, {m_scanFolder, "scanFolder"}, {m_scanBrowse, "scanBrowse"},
         {m_fontText, "fontText"}, {m_fontButton, "fontButton"}, {m_width, "width"},
-        {m_height, "height"},    {m_scan, "scan"},       {m_reverse, "reverse"},   {m_invert, "invert"},
+        {m_height, "height"},    {m_scan, "scan"},       {m_depth, "depth"},
+        {m_reverse, "reverse"},  {m_invert, "invert"},
         {m_form, "form"},        {m_output, "output"},   {m_folder, "folder"},     {m_folderBrowse, "folderBrowse"},
         {m_prefix, "prefix"},
         {m_preview, "preview"},  {m_info, "info"},       {m_progress, "progress"}, {m_status, "status"},
@@ -180,6 +188,22 @@ CCharsetDialog::CCharsetDialog(const QFont& paneFont, const GlyphWorkspace& sett
     for (QSpinBox* side : {m_width, m_height})
         connect(side, &QSpinBox::valueChanged, this, &CCharsetDialog::OnSettingsChanged);
     connect(m_scan, &QComboBox::currentIndexChanged, this, &CCharsetDialog::OnSettingsChanged);
+    // Page and band keep 8 single dots a byte: at more than 1 bit they are no choice, and one
+    // in force gives way to the order whose bytes run the same way.
+    const auto followDepth = [this] {
+        const ScanMode scan = ScanMode(m_scan->currentData().toInt());
+        if (chosenDepth() > 1 && (scan == ScanMode::Page || scan == ScanMode::Band))
+            m_scan->setCurrentIndex(m_scan->findData(int(scan == ScanMode::Page ? ScanMode::Vertical : ScanMode::Horizontal)));
+        if (auto* model = qobject_cast<QStandardItemModel*>(m_scan->model()))
+            for (const ScanMode m : {ScanMode::Page, ScanMode::Band})
+                if (QStandardItem* item = model->item(m_scan->findData(int(m))))
+                    item->setEnabled(chosenDepth() == 1);
+    };
+    followDepth();
+    connect(m_depth, &QComboBox::currentIndexChanged, this, [this, followDepth] {
+        followDepth();
+        OnSettingsChanged();
+    });
     connect(m_form, &QComboBox::currentIndexChanged, this, &CCharsetDialog::OnSettingsChanged);
     connect(m_output, &CLibraryFormRow::changed, this, &CCharsetDialog::OnSettingsChanged);
     connect(m_reverse, &QCheckBox::toggled, this, &CCharsetDialog::OnSettingsChanged);
@@ -290,7 +314,18 @@ std::optional<charset::ParseResult> CCharsetDialog::currentSet()
 BlockLayout CCharsetDialog::currentLayout() const
 {
     return {unsigned(m_width->value()), unsigned(m_height->value()), ScanMode(m_scan->currentData().toInt()),
-            m_reverse->isChecked(), m_invert->isChecked()};
+            m_reverse->isChecked(), m_invert->isChecked(), chosenDepth()};
+}
+
+unsigned CCharsetDialog::chosenDepth() const
+{
+    return unsigned(m_depth->currentData().toInt());
+}
+
+unsigned CCharsetDialog::depthFor(FontTarget target) const
+{
+    const std::span<const unsigned> held = fontTargetInfo(target).depths;
+    return std::find(held.begin(), held.end(), chosenDepth()) != held.end() ? chosenDepth() : windowDepthOf(target);
 }
 
 QString CCharsetDialog::suggestedPrefix() const
@@ -382,20 +417,21 @@ void CCharsetDialog::UpdatePreview()
     }
     if (const std::optional<FontTarget> target = m_output->form().target) {
         std::vector<CGlyphSamples::TightSample> tight =
-            tightSamples(m_font, *set->set, sampleSlots(*set->set), windowDepthOf(*target));
+            tightSamples(m_font, *set->set, sampleSlots(*set->set), depthFor(*target));
         std::vector<TightGlyph> glyphs;
         for (const CGlyphSamples::TightSample& t : tight)
             glyphs.push_back(t.glyph);
         const FontMetrics metrics = fontMetricsOf(m_font);
         m_output->setLimit(predictedFontLimit(*target, *set->set, metrics, glyphs));
         m_preview->setTightSamples(metrics, std::move(tight));
-        m_info->setText(QStringLiteral("%1 个字符，按 Unicode 顺序写入一个文件；每字只存它的点所占的方框，连同步进和偏移。")
-                            .arg(set->set->assignedCount()));
+        m_info->setText(tr("%1 个字符，按 Unicode 顺序写入一个文件；每字只存它的点所占的方框，连同步进和偏移；每点 %2 位。")
+                            .arg(set->set->assignedCount())
+                            .arg(depthFor(*target)));
         return;
     }
     m_output->setLimit({});
     std::vector<CGlyphSamples::Sample> samples;
-    CharacterPainter painter(m_font, int(layout.width), int(layout.height));
+    CharacterPainter painter(withPaneRendering(m_font, layout.bitsPerPixel), int(layout.width), int(layout.height));
     for (const std::size_t slot : sampleSlots(*set->set)) {
         CGlyphSamples::Sample s{set->set->characters()[slot], QString::fromStdString(librarySlotCode(*set->set, slot)),
                                 std::vector<std::uint8_t>(layout.blockBytes())};
@@ -415,6 +451,7 @@ void CCharsetDialog::UpdateControls()
     const bool running = isRunning();
     for (QWidget* w : {static_cast<QWidget*>(m_setBox), static_cast<QWidget*>(m_fontButton),
                        static_cast<QWidget*>(m_width), static_cast<QWidget*>(m_height), static_cast<QWidget*>(m_scan),
+                       static_cast<QWidget*>(m_depth),
                        static_cast<QWidget*>(m_reverse), static_cast<QWidget*>(m_invert), static_cast<QWidget*>(m_form),
                        static_cast<QWidget*>(m_folder), static_cast<QWidget*>(m_folderBrowse),
                        static_cast<QWidget*>(m_prefix), static_cast<QWidget*>(m_generate)})
@@ -485,8 +522,14 @@ void CCharsetDialog::StartJob(charset::Charset set)
             return;
         }
     }
+    if (output.compress && chosenDepth() > 1) {
+        UpdateControls();
+        m_status->clear();
+        kit::messageBox(this, tr("压缩字库只能每点 1 位: 请选择每点 1 位, 或不压缩。"));
+        return;
+    }
     job.set = std::move(set);
-    job.font = m_font;
+    job.font = withPaneRendering(m_font, chosenDepth());
     job.layout = currentLayout();
     const int form = m_form->currentData().toInt();
     if (form != FormNone && !output.target)
@@ -494,7 +537,8 @@ void CCharsetDialog::StartJob(charset::Charset set)
     job.textOptions = m_textOptions;
     job.compress = output.compress;
     if (output.target)
-        setUpWindowDisplayFont(*output.target, currentSetName(), m_prefix->text().trimmed().toStdString(), job);
+        setUpWindowDisplayFont(*output.target, currentSetName(), m_prefix->text().trimmed().toStdString(), job,
+                               depthFor(*output.target));
 
     m_progress->setRange(0, int(job.set.slotCount()));
     m_progress->setValue(0);

@@ -65,6 +65,10 @@ private:
     // "scan:/path/src".
     std::string currentSetName() const;
     BlockLayout currentLayout() const;
+    // The bits a pixel chosen, and the depth a display library's font is written at: the
+    // chosen one where its format holds it, else the least it holds.
+    unsigned chosenDepth() const;
+    unsigned depthFor(FontTarget target) const;
     // A set read from files, off the window's thread: a list file or a source folder.
     static bool readsFiles(const std::string& setName);
     // The list file's or the source folder's field, for the set chosen.
@@ -117,6 +121,7 @@ private:
     QSpinBox* m_width = nullptr;
     QSpinBox* m_height = nullptr;
     QComboBox* m_scan = nullptr;
+    QComboBox* m_depth = nullptr; // bits a pixel: 1, 2, 4, 8
     QCheckBox* m_reverse = nullptr;
     QCheckBox* m_invert = nullptr;
     QComboBox* m_form = nullptr;

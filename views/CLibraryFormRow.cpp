@@ -221,9 +221,9 @@ std::vector<CGlyphSamples::TightSample> tightSamples(const QFont& font, const ch
 }
 
 void setUpWindowDisplayFont(FontTarget target, const std::string& setName, const std::string& prefixName,
-                            LibraryJob& job)
+                            LibraryJob& job, unsigned bitsPerPixel)
 {
-    const unsigned bits = windowDepthOf(target);
+    const unsigned bits = bitsPerPixel ? bitsPerPixel : windowDepthOf(target);
     job.font = withPaneRendering(job.font, bits);
     DisplayFontJob font;
     font.target = target;

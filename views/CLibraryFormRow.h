@@ -69,8 +69,9 @@ std::vector<CGlyphSamples::TightSample> tightSamples(const QFont& font, const ch
 // Makes `job` (its set, font and prefix given) write the display font of the window's
 // choices: named after the prefix, with the font's metrics, at windowDepthOf(), drawn in the
 // box that holds every glyph, its comment the command line that makes the same font.
+// `bitsPerPixel` 0: at windowDepthOf(); else at that depth, one the format holds.
 void setUpWindowDisplayFont(FontTarget target, const std::string& setName, const std::string& prefixName,
-                            LibraryJob& job);
+                            LibraryJob& job, unsigned bitsPerPixel = 0);
 
 // What the summary adds to the counts and files for a font or a compressed library: the
 // glyphs and the font's size in a target's memory, or the compressed size and its ratio.

@@ -9,6 +9,8 @@
 #include "render/PaneFont.h"
 #include "views/CCharsetDialog.h"
 #include "views/CGlyphSamples.h"
+#include "render/CharacterPainter.h"
+#include "render/GlyphPacking.h"
 #include "../formats/UnifontHex.h"
 
 #include <QApplication>
@@ -178,6 +180,52 @@ private slots:
         part<QComboBox>(d, "scan")->setCurrentIndex(part<QComboBox>(d, "scan")->findText(QStringLiteral("逐列式")));
         QCOMPARE(hexOf(samples(d)[0].block), QByteArray("FFFFF0F7F7F7F700F7F7F7F7F0FFFFFF"));
         QCOMPARE(textOf(d, "info"), QStringLiteral("1 个位置，其中 1 个字符；每字 16 字节，共 16 字节。"));
+    }
+
+    void levelsAtTheDepthChosen()
+    {
+        GlyphWorkspace ws = settings();
+        ws.setBitsPerPixel(4);
+        CCharsetDialog d(paneFont("WenQuanYi Zen Hei", 16), ws);
+        auto* depth = part<QComboBox>(d, "depth");
+        QCOMPARE(depth->currentText(), QStringLiteral("4 位 (16 级灰度)"));
+        chooseSet(d, "unicode:");
+        part<QLineEdit>(d, "first")->setText(QStringLiteral("4E2D"));
+        part<QLineEdit>(d, "last")->setText(QStringLiteral("4E2D"));
+        QCOMPARE(samples(d)[0].block.size(), std::size_t(128)); // 8 bytes a row
+        QCOMPARE(textOf(d, "info"), QStringLiteral("1 个位置，其中 1 个字符；每字 128 字节，共 128 字节。"));
+
+        // Page order gives way to columns, and is no choice while levels are.
+        auto* scan = part<QComboBox>(d, "scan");
+        depth->setCurrentIndex(depth->findData(1));
+        scan->setCurrentIndex(scan->findText(QStringLiteral("列行式")));
+        depth->setCurrentIndex(depth->findData(2));
+        QCOMPARE(scan->currentText(), QStringLiteral("逐列式"));
+        QCOMPARE(samples(d)[0].block.size(), std::size_t(16 * 4)); // 16 columns of 16 two-bit pixels
+        QCOMPARE(samples(d)[0].block, [&] {
+            GlyphWorkspace cli = settings();
+            cli.m_scanMode = ScanMode::Vertical;
+            cli.setBitsPerPixel(2);
+            const BlockLayout layout = BlockLayout::of(cli);
+            std::vector<std::uint8_t> block(layout.blockBytes());
+            CharacterPainter painter(withPaneRendering(paneFont("WenQuanYi Zen Hei", 16), 2), 16, 16);
+            packGlyph(painter.draw(U'中'), layout, block.data());
+            return block;
+        }());
+
+        // An LVGL font at the chosen depth; compressing takes single dots only.
+        chooseOutput(d, "LVGL");
+        QSignalSpy finished(&d, &CCharsetDialog::jobFinished);
+        generate(d, QStringLiteral("zh"));
+        QVERIFY(finished.wait(20000) || finished.size() == 1);
+        QVERIFY(readAll(m_dir.filePath(QStringLiteral("zh.c"))).contains("    .bpp = 2,\n"));
+        chooseOutput(d, "Korvane");
+        part<QCheckBox>(d, "compress")->setChecked(true);
+        m_messages.clear();
+        generate(d, QStringLiteral("packed"));
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].text, QStringLiteral("压缩字库只能每点 1 位: 请选择每点 1 位, 或不压缩。"));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("packed.bin"))));
     }
 
     void everyLabelGivesItsAltKeyToItsField_data()
