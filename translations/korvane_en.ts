@@ -329,6 +329,26 @@ Time: %1 s</translation>
         <source>源代码文件夹 (字符串中的字符)</source>
         <translation>Source folder (characters in strings)</translation>
     </message>
+    <message>
+        <source>1 位 (点)</source>
+        <translation>1 bit (dots)</translation>
+    </message>
+    <message>
+        <source>%1 位 (%2 级灰度)</source>
+        <translation>%1 bits (%2 grey levels)</translation>
+    </message>
+    <message>
+        <source>每点位数(&amp;B):</source>
+        <translation>&amp;Bits per pixel:</translation>
+    </message>
+    <message>
+        <source>%1 个字符，按 Unicode 顺序写入一个文件；每字只存它的点所占的方框，连同步进和偏移；每点 %2 位。</source>
+        <translation>%1 characters, written to one file in Unicode order; each glyph keeps only the box its pixels fill, with its advance and offsets; %2 bits a pixel.</translation>
+    </message>
+    <message>
+        <source>压缩字库只能每点 1 位: 请选择每点 1 位, 或不压缩。</source>
+        <translation>A compressed library holds 1 bit a pixel only: choose 1 bit a pixel, or do not compress.</translation>
+    </message>
 </context>
 <context>
     <name>CContainerView</name>
@@ -413,6 +433,10 @@ Time: %1 s</translation>
     <message>
         <source>点阵数据区</source>
         <translation>Data pane</translation>
+    </message>
+    <message>
+        <source>数据为每点 %1 位, 当前为每点 %2 位 (格式 &gt; 每点位数), 点阵未改变。</source>
+        <translation>The data have %1 bits a pixel, the current setting %2 (Format &gt; Bits per Pixel); the dots are unchanged.</translation>
     </message>
 </context>
 <context>
@@ -948,6 +972,17 @@ the text pane, then generate the dot data!</translation>
     <message>
         <source>无法打印: 打印机或文件打不开。</source>
         <translation>Cannot print: the printer or the file cannot be opened.</translation>
+    </message>
+</context>
+<context>
+    <name>LevelPalette</name>
+    <message>
+        <source>修改点阵时点击格子所设的灰度级; 右键点击格子清除</source>
+        <translation>The grey level a click on a cell sets while editing dots; a right click clears the cell</translation>
+    </message>
+    <message>
+        <source>灰度级</source>
+        <translation>Grey level</translation>
     </message>
 </context>
 <context>

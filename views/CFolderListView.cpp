@@ -82,7 +82,7 @@ QString CFolderListView::ApplyData(QString* note)
     if (bytetext::headerSize(text) || bytetext::headerDepth(text)) {
         const unsigned named = bytetext::headerDepth(text).value_or(1);
         if (named != ws.m_bitsPerPixel)
-            return QStringLiteral("数据为每点 %1 位, 当前为每点 %2 位 (格式 > 每点位数), 点阵未改变。")
+            return tr("数据为每点 %1 位, 当前为每点 %2 位 (格式 > 每点位数), 点阵未改变。")
                 .arg(named)
                 .arg(ws.m_bitsPerPixel);
     }

@@ -17,8 +17,8 @@ constexpr int kMaxSwatch = 22;
 LevelPalette::LevelPalette(QWidget* parent)
     : QWidget(parent)
 {
-    setToolTip(QStringLiteral("修改点阵时点击格子所设的灰度级; 右键点击格子清除"));
-    setAccessibleName(QStringLiteral("灰度级"));
+    setToolTip(tr("修改点阵时点击格子所设的灰度级; 右键点击格子清除"));
+    setAccessibleName(tr("灰度级"));
 }
 
 void LevelPalette::setDepth(unsigned bits)
