@@ -675,6 +675,78 @@ Time: %1 s</translation>
 <context>
     <name>CPictureConvertDialog</name>
     <message>
+        <source>点阵 (每点 1 位)</source>
+        <translation>Dots (1 bit a pixel)</translation>
+    </message>
+    <message>
+        <source>灰度墨色 (每点 %1 位)</source>
+        <translation>Levels of ink (%1 bits a pixel)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 位)</source>
+        <translation>%1 (%2 bits)</translation>
+    </message>
+    <message>
+        <source>高字节在前 (be, SPI 面板)</source>
+        <translation>High byte first (be, SPI panels)</translation>
+    </message>
+    <message>
+        <source>低字节在前 (le, LVGL)</source>
+        <translation>Low byte first (le, LVGL)</translation>
+    </message>
+    <message>
+        <source>调色板文件(&amp;L)…</source>
+        <translation>Palette &amp;file…</translation>
+    </message>
+    <message>
+        <source>中位切分</source>
+        <translation>Median cut</translation>
+    </message>
+    <message>
+        <source>中位切分自动选色</source>
+        <translation>Colours chosen by median cut</translation>
+    </message>
+    <message>
+        <source>像素格式(&amp;P):</source>
+        <translation>&amp;Pixel format:</translation>
+    </message>
+    <message>
+        <source>字节序(&amp;B):</source>
+        <translation>&amp;Byte order:</translation>
+    </message>
+    <message>
+        <source>背景色(&amp;G):</source>
+        <translation>Back&amp;ground:</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
+    <message>
+        <source>调色板文件</source>
+        <translation>Palette File</translation>
+    </message>
+    <message>
+        <source>调色板 (*.txt *.pal *.hex);;所有文件 (*)</source>
+        <translation>Palettes (*.txt *.pal *.hex);;All files (*)</translation>
+    </message>
+    <message>
+        <source>无法使用调色板 &quot;%1&quot;: %2</source>
+        <translation>Cannot use the palette &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>%1 (%2 色)</source>
+        <translation>%1 (%2 colours)</translation>
+    </message>
+    <message>
+        <source>%1 色</source>
+        <translation>%1 colours</translation>
+    </message>
+    <message>
+        <source>, 调色板 %1 色</source>
+        <translation>, palette of %1 colours</translation>
+    </message>
+    <message>
         <source>转换为点阵</source>
         <translation>Convert to Dots</translation>
     </message>

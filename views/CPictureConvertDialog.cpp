@@ -1,9 +1,15 @@
 #include "views/CPictureConvertDialog.h"
 
+#include "core/ReadFile.h"
+#include "kit/MessageBox.h"
 #include "kit/WindowFlags.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
@@ -60,12 +66,41 @@ CPictureDotsView::CPictureDotsView(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void CPictureDotsView::setConversion(const PictureConversion& conversion, unsigned dotWidth, unsigned dotHeight)
+void CPictureDotsView::setConversion(const PictureConversion& conversion, unsigned dotWidth, unsigned dotHeight,
+                                     ColourFormat colour)
 {
     m_dotWidth = dotWidth;
     m_dotHeight = dotHeight;
     m_dots = {};
-    if (conversion.ok() && !conversion.tiles.empty()) {
+    if (conversion.ok() && !conversion.tiles.empty() && conversion.holdsValues) {
+        // Each pixel as the target shows it: the format's colour, or a level of ink over white.
+        const BlockLayout plain = conversion.valueLayout(dotWidth, dotHeight);
+        const std::size_t blockBytes = plain.blockBytes();
+        m_dots = QImage(int(conversion.grid.columns * dotWidth), int(conversion.grid.rows * dotHeight),
+                        QImage::Format_RGB32);
+        for (std::size_t k = 0; k < conversion.tiles.size(); ++k) {
+            const PictureTile& tile = conversion.tiles[k];
+            const std::uint8_t* block = conversion.values.data() + k * blockBytes;
+            for (unsigned y = 0; y < dotHeight; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(m_dots.scanLine(int(tile.row * dotHeight + y)));
+                for (unsigned x = 0; x < dotWidth; ++x) {
+                    const std::uint32_t v = plain.level(block, x, y);
+                    QRgb shown;
+                    if (colour != ColourFormat::None) {
+                        shown = shownColour(colour, v, conversion.palette);
+                        // Transparency over a light grey, so that argb8888's alpha shows.
+                        const unsigned a = shown >> 24;
+                        const auto over = [&](int c) { return (c * int(a) + 0xE0 * (255 - int(a)) + 127) / 255; };
+                        shown = qRgb(over(qRed(shown)), over(qGreen(shown)), over(qBlue(shown)));
+                    } else {
+                        const int grey = 255 - int(v * 255 / plain.maxLevel());
+                        shown = qRgb(grey, grey, grey);
+                    }
+                    line[tile.column * dotWidth + x] = shown;
+                }
+            }
+        }
+    } else if (conversion.ok() && !conversion.tiles.empty()) {
         const int width = int(conversion.grid.columns * dotWidth);
         const int height = int(conversion.grid.rows * dotHeight);
         m_dots = QImage(width, height, QImage::Format_Mono);
@@ -201,6 +236,52 @@ CPictureConvertDialog::CPictureConvertDialog(const QString& path, unsigned dotWi
     ruleGrid->addWidget(m_negative, 3, 0, 1, 3);
     ruleGrid->setColumnStretch(1, 1);
 
+    // The pixel format: dots (at the workspace's depth) or a colour panel's pixels.
+    m_depth = std::max(1u, theWorkspace().m_bitsPerPixel);
+    auto* colourBox = new QGroupBox(tr("颜色"));
+    auto* colourGrid = new QGridLayout(colourBox);
+    m_colour = new QComboBox;
+    m_colour->addItem(m_depth == 1 ? tr("点阵 (每点 1 位)")
+                                   : tr("灰度墨色 (每点 %1 位)").arg(m_depth),
+                      int(ColourFormat::None));
+    for (ColourFormat f : kColourFormats)
+        m_colour->addItem(tr("%1 (%2 位)").arg(QString::fromLatin1(colourName(f).data(),
+                                                                                 int(colourName(f).size())))
+                              .arg(colourBits(f)),
+                          int(f));
+    m_byteOrder = new QComboBox;
+    m_byteOrder->addItem(tr("高字节在前 (be, SPI 面板)"), false);
+    m_byteOrder->addItem(tr("低字节在前 (le, LVGL)"), true);
+    m_background = new QLineEdit(QStringLiteral("FFFFFF"));
+    m_background->setInputMask(QStringLiteral("HHHHHH"));
+    m_background->setMaximumWidth(90);
+    m_paletteButton = new QPushButton(tr("调色板文件(&L)…"));
+    m_paletteClear = new QPushButton(tr("中位切分"));
+    m_paletteName = new QLabel(tr("中位切分自动选色"));
+    auto* colourLabel = new QLabel(tr("像素格式(&P):"));
+    colourLabel->setBuddy(m_colour);
+    auto* orderLabel = new QLabel(tr("字节序(&B):"));
+    orderLabel->setBuddy(m_byteOrder);
+    auto* backgroundLabel = new QLabel(tr("背景色(&G):"));
+    backgroundLabel->setBuddy(m_background);
+    colourGrid->addWidget(colourLabel, 0, 0);
+    colourGrid->addWidget(m_colour, 0, 1);
+    colourGrid->addWidget(orderLabel, 0, 2);
+    colourGrid->addWidget(m_byteOrder, 0, 3);
+    colourGrid->addWidget(backgroundLabel, 1, 0);
+    colourGrid->addWidget(m_background, 1, 1, Qt::AlignLeft);
+    auto* paletteRow = new QHBoxLayout;
+    paletteRow->addWidget(m_paletteButton);
+    paletteRow->addWidget(m_paletteClear);
+    paletteRow->addWidget(m_paletteName, 1);
+    colourGrid->addLayout(paletteRow, 1, 2, 1, 2);
+    // A colour picture converted before offers its settings again.
+    if (const auto& source = theWorkspace().m_pictureSource; source && source->settings.colour != ColourFormat::None) {
+        m_colour->setCurrentIndex(m_colour->findData(int(source->settings.colour)));
+        m_byteOrder->setCurrentIndex(source->settings.littleEndian ? 1 : 0);
+        m_background->setText(QStringLiteral("%1").arg(source->settings.background, 6, 16, QLatin1Char('0')).toUpper());
+    }
+
     auto* buttons = new QDialogButtonBox;
     m_ok = buttons->addButton(tr("确定"), QDialogButtonBox::AcceptRole);
     buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
@@ -212,6 +293,7 @@ CPictureConvertDialog::CPictureConvertDialog(const QString& path, unsigned dotWi
     layout->addWidget(modeBox);
     layout->addWidget(scaleBox);
     layout->addWidget(ruleBox);
+    layout->addWidget(colourBox);
     layout->addWidget(buttons);
 
     // A dragged slider sends a burst of changes; one conversion per turn of the event loop.
@@ -229,6 +311,15 @@ CPictureConvertDialog::CPictureConvertDialog(const QString& path, unsigned dotWi
     connect(m_threshold, &QSlider::valueChanged, m_thresholdValue, &QSpinBox::setValue);
     connect(m_thresholdValue, &QSpinBox::valueChanged, m_threshold, &QSlider::setValue);
     connect(m_threshold, &QSlider::valueChanged, this, &CPictureConvertDialog::OnSettingsChanged);
+    for (QComboBox* box : {m_colour, m_byteOrder})
+        connect(box, &QComboBox::currentIndexChanged, this, &CPictureConvertDialog::OnSettingsChanged);
+    connect(m_background, &QLineEdit::editingFinished, this, &CPictureConvertDialog::OnSettingsChanged);
+    connect(m_paletteButton, &QPushButton::clicked, this, &CPictureConvertDialog::OnChoosePalette);
+    connect(m_paletteClear, &QPushButton::clicked, this, [this] {
+        m_palette.clear();
+        m_paletteName->setText(tr("中位切分自动选色"));
+        OnSettingsChanged();
+    });
     connect(&m_job, &PictureConversionJob::finished, this, &CPictureConvertDialog::OnConverted);
     connect(&m_job, &PictureConversionJob::progress, this, &CPictureConvertDialog::OnProgress);
 
@@ -248,6 +339,14 @@ PictureSettings CPictureConvertDialog::settings() const
     s.rule = DotRule(m_rule->checkedId());
     s.threshold = m_threshold->value();
     s.negative = m_negative->isChecked();
+    s.colour = ColourFormat(m_colour->currentData().toInt());
+    s.bitsPerPixel = s.colour == ColourFormat::None ? m_depth : 1;
+    s.littleEndian = m_byteOrder->currentData().toBool();
+    bool sound = false;
+    const unsigned background = m_background->text().toUInt(&sound, 16);
+    s.background = sound && m_background->text().size() == 6 ? background : 0xFFFFFF;
+    if (isIndexed(s.colour) && m_palette.size() <= (std::size_t(1) << colourBits(s.colour)))
+        s.palette = m_palette;
     return s;
 }
 
@@ -261,6 +360,12 @@ void CPictureConvertDialog::setSettings(const PictureSettings& s)
     m_rule->button(int(s.rule))->setChecked(true);
     m_threshold->setValue(std::clamp(s.threshold, 0, 255));
     m_negative->setChecked(s.negative);
+    m_colour->setCurrentIndex(std::max(0, m_colour->findData(int(s.colour))));
+    m_byteOrder->setCurrentIndex(s.littleEndian ? 1 : 0);
+    m_background->setText(QStringLiteral("%1").arg(s.background & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper());
+    m_palette = s.palette;
+    m_paletteName->setText(m_palette.empty() ? tr("中位切分自动选色")
+                                             : tr("%1 色").arg(m_palette.size()));
     m_settingControls = false;
     UpdateEnabledControls();
     Convert();
@@ -287,9 +392,47 @@ void CPictureConvertDialog::UpdateEnabledControls()
         b->setEnabled(glyph);
     m_centre->setEnabled(glyph);
     m_smooth->setEnabled(glyph);
-    const bool threshold = m_rule->checkedId() == int(DotRule::Threshold);
+    // Levels and colours are rounded or dithered; the single-dot rules mean nothing to them.
+    const ColourFormat colour = ColourFormat(m_colour->currentData().toInt());
+    const bool dots = colour == ColourFormat::None && m_depth == 1;
+    m_rule->button(int(DotRule::TextPane))->setEnabled(dots);
+    m_rule->button(int(DotRule::Threshold))->setEnabled(dots);
+    if (!dots && m_rule->checkedId() != int(DotRule::Dither))
+        m_rule->button(int(DotRule::TextPane))->setChecked(true);
+    const bool threshold = dots && m_rule->checkedId() == int(DotRule::Threshold);
     m_threshold->setEnabled(threshold);
     m_thresholdValue->setEnabled(threshold);
+    m_byteOrder->setEnabled(isMultiByte(colour));
+    m_background->setEnabled(colour != ColourFormat::None && colour != ColourFormat::Argb8888);
+    m_paletteButton->setEnabled(isIndexed(colour));
+    m_paletteClear->setEnabled(isIndexed(colour) && !m_palette.empty());
+    m_paletteName->setEnabled(isIndexed(colour));
+}
+
+void CPictureConvertDialog::OnChoosePalette()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("调色板文件"), QString(),
+                                                      tr("调色板 (*.txt *.pal *.hex);;所有文件 (*)"));
+    if (path.isEmpty())
+        return;
+    const ColourFormat colour = ColourFormat(m_colour->currentData().toInt());
+    std::string text, error;
+    const QByteArray name = QFile::encodeName(path);
+    const readfile::Outcome read = readfile::read(std::string_view(name.constData(), std::size_t(name.size())), text,
+                                                  {readfile::kTextMaxBytes, false, true});
+    std::optional<Palette> palette;
+    if (read.ok())
+        palette = parsePalette(text, std::size_t(1) << colourBits(colour), error);
+    else
+        error = readfile::describe(read, name.toStdString());
+    if (!palette) {
+        kit::messageBox(this, tr("无法使用调色板 \"%1\": %2").arg(path, QString::fromStdString(error)),
+                        kit::kAppTitle, QMessageBox::Warning);
+        return;
+    }
+    m_palette = *palette;
+    m_paletteName->setText(tr("%1 (%2 色)").arg(QFileInfo(path).fileName()).arg(m_palette.size()));
+    OnSettingsChanged();
 }
 
 void CPictureConvertDialog::Convert()
@@ -324,7 +467,7 @@ void CPictureConvertDialog::OnConverted(const PictureJobResult& result)
     }
     m_conversion = result.conversion;
     m_converted = result.settings;
-    m_dotsView->setConversion(m_conversion, m_dotWidth, m_dotHeight);
+    m_dotsView->setConversion(m_conversion, m_dotWidth, m_dotHeight, result.settings.colour);
     m_ok->setEnabled(result.ok());
     if (!result.ok()) {
         m_summary->setText(result.error);
@@ -339,4 +482,6 @@ void CPictureConvertDialog::OnConverted(const PictureJobResult& result)
                                .arg(m_dotHeight));
     else
         m_summary->setText(tr("1 个字 %1×%2").arg(m_dotWidth).arg(m_dotHeight));
+    if (isIndexed(result.settings.colour))
+        m_summary->setText(m_summary->text() + tr(", 调色板 %1 色").arg(m_conversion.palette.size()));
 }

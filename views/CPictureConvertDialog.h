@@ -10,7 +10,9 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -30,8 +32,11 @@ class CPictureDotsView : public QWidget {
 public:
     explicit CPictureDotsView(QWidget* parent = nullptr);
 
-    void setConversion(const PictureConversion& conversion, unsigned dotWidth, unsigned dotHeight);
-    // One pixel a dot, black on white; the padding of the last tiles included.
+    // Pixels of more than one bit show in the target's colours (`colour`, with the
+    // conversion's palette), or, without a colour format, as levels of ink.
+    void setConversion(const PictureConversion& conversion, unsigned dotWidth, unsigned dotHeight,
+                       ColourFormat colour = ColourFormat::None);
+    // One pixel a dot, black on white (or in its colour); the padding of the last tiles included.
     const QImage& dotsImage() const { return m_dots; }
 
     QSize sizeHint() const override { return {320, 320}; }
@@ -46,7 +51,8 @@ private:
 };
 
 // The settings for turning one picture into dots, with the picture and a live preview of
-// the dots side by side. W x H come from the caller (the workspace's dot size). The file is
+// the dots side by side, in the colours of the chosen pixel format (an RGB565 preview shows
+// the banding the panel will show). W x H come from the caller (the workspace's dot size). The file is
 // read and converted by a PictureConversionJob away from this thread; every change of the
 // controls starts it again, and closing the dialog leaves a running conversion to end on
 // its own. A file that cannot be read at all closes the dialog at once, with readError().
@@ -77,6 +83,7 @@ private:
     void OnConverted(const PictureJobResult& result);
     void OnProgress(int percent);
     void UpdateEnabledControls();
+    void OnChoosePalette();
 
     QString m_path;
     unsigned m_dotWidth;
@@ -100,6 +107,14 @@ private:
     QSlider* m_threshold = nullptr;
     QSpinBox* m_thresholdValue = nullptr;
     QCheckBox* m_negative = nullptr;
+    QComboBox* m_colour = nullptr;
+    QComboBox* m_byteOrder = nullptr;
+    QLineEdit* m_background = nullptr;
+    QPushButton* m_paletteButton = nullptr;
+    QPushButton* m_paletteClear = nullptr;
+    QLabel* m_paletteName = nullptr;
+    Palette m_palette; // the palette file's colours; empty: chosen by median cut
+    unsigned m_depth = 1; // the workspace's bits a pixel, for pictures without a colour format
     QLabel* m_summary = nullptr;
     QPushButton* m_ok = nullptr;
 };
