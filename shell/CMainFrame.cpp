@@ -348,7 +348,10 @@ void CMainFrame::updateAllViews(QWidget* sender)
     for (QWidget* view : views) {
         if (!view || view == sender)
             continue;
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(view))
+        // The grid also follows what it is drawing: levels, or a colour picture's palette.
+        if (auto* grid = qobject_cast<CTestView*>(view))
+            grid->OnUpdate();
+        else if (auto* area = qobject_cast<QAbstractScrollArea*>(view))
             area->viewport()->update();
         else
             view->update();

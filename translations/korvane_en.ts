@@ -1056,6 +1056,14 @@ the text pane, then generate the dot data!</translation>
         <source>灰度级</source>
         <translation>Grey level</translation>
     </message>
+    <message>
+        <source>修改点阵时点击格子所设的颜色; 右键点击格子设为 0</source>
+        <translation>The colour a click on a cell sets while editing dots; a right click sets the cell to 0</translation>
+    </message>
+    <message>
+        <source>颜色</source>
+        <translation>Colour</translation>
+    </message>
 </context>
 <context>
     <name>PortFeedback</name>

@@ -99,19 +99,29 @@ void CTestView::OnInitialUpdate()
 
 void CTestView::OnUpdate()
 {
-    // A depth chosen elsewhere (settings read from a file) is followed at the next redraw.
-    if (m_palette->isHidden() != (m_ws.m_bitsPerPixel == 1) ||
-        (m_ws.m_bitsPerPixel > 1 && m_palette->depth() != m_ws.m_bitsPerPixel))
+    // A depth chosen elsewhere (settings read from a file), or a colour picture generated, is
+    // followed at the next redraw.
+    if (m_paletteFor != PaletteChoices{BlockLayout::of(m_ws).bitsPerPixel, m_ws.colourFormat(), m_ws.m_palette})
         DepthChanged();
     viewport()->update();
 }
 
+grid::Geometry CTestView::geometry(const zoom::Mapping& mapping) const
+{
+    return grid::Geometry::make(mapping, BlockLayout::of(m_ws), QPoint(m_offsetX, m_offsetY), m_ws.colourFormat(),
+                                &m_ws.m_palette);
+}
+
 void CTestView::DepthChanged()
 {
-    const unsigned bits = m_ws.m_bitsPerPixel;
+    m_paletteFor = {BlockLayout::of(m_ws).bitsPerPixel, m_ws.colourFormat(), m_ws.m_palette};
+    const unsigned bits = m_paletteFor.bits;
     // At 1 bit the grid keeps its whole width, exactly as ever.
     if (bits > 1) {
-        m_palette->setDepth(bits);
+        if (m_paletteFor.colour != ColourFormat::None)
+            m_palette->setColours(m_paletteFor.colour, m_paletteFor.palette);
+        else
+            m_palette->setDepth(bits);
         setViewportMargins(0, 0, LevelPalette::kWidth, 0);
         m_palette->show();
     } else {
@@ -148,17 +158,14 @@ void CTestView::OnDraw(QPainter& painter, const zoom::Mapping& mapping, const QR
                               std::max(m_backBuffer.height(), deviceClip.height()), QImage::Format_RGB32);
     }
     grid::ImageSink sink(m_backBuffer, deviceClip.topLeft());
-    const grid::Geometry g =
-        grid::Geometry::make(mapping, BlockLayout::of(m_ws), QPoint(m_offsetX, m_offsetY));
+    const grid::Geometry g = geometry(mapping);
     grid::paint(g, currentBlock(), deviceClip, sink);
     painter.drawImage(deviceClip.topLeft(), m_backBuffer, QRect(QPoint(0, 0), deviceClip.size()));
 }
 
 QRgb CTestView::colourAtClient(QPoint p) const
 {
-    const grid::Geometry g =
-        grid::Geometry::make(screenMapping(), BlockLayout::of(m_ws), QPoint(m_offsetX, m_offsetY));
-    return grid::colourAt(g, currentBlock(), p);
+    return grid::colourAt(geometry(screenMapping()), currentBlock(), p);
 }
 
 // ---- mouse ------------------------------------------------------------------------
@@ -170,16 +177,22 @@ bool CTestView::editDotAt(QPoint clientPoint, bool clear)
     const QPoint logical = map.toLogical(clientPoint);
     // The decision follows what is shown at the top-left pixel of the logical unit under
     // the mouse: white (an outline or the background) means no change.
-    const int red = qRed(colourAtClient(map.toDevice(logical)));
-    const grid::Geometry g =
-        grid::Geometry::make(map, BlockLayout::of(m_ws), QPoint(m_offsetX, m_offsetY));
+    const grid::Geometry g = geometry(map);
+    const QPoint shown = map.toDevice(logical);
+    // A colour picture's pixel can itself be white: what is under the mouse is asked of the
+    // drawing, not of its colour, once pixels are more than dots.
+    const int red = qRed(colourAtClient(shown));
+    const grid::Hit hit = grid::hitAt(g, currentBlock(), shown);
+    const bool white = g.layout.bitsPerPixel > 1 ? hit == grid::Hit::Outline || hit == grid::Hit::Background
+                                                 : red == 255;
     int column = 0;
     int row = 0;
     // A shifted dot can show outside the grid; there is no bit to change under it.
-    if (red == 255 || !currentBlock() || !g.cellAt(logical, column, row))
+    if (white || !currentBlock() || !g.cellAt(logical, column, row))
         return false;
     if (g.layout.bitsPerPixel > 1) {
-        // Levels: any cell, empty or not, takes the palette's level; a right click empties it.
+        // Levels and colours: any cell, empty or not, takes the palette's value; a right click
+        // sets it to 0.
         g.layout.setLevel(m_ws.m_currentDots.data(), unsigned(column), unsigned(row), clear ? 0 : m_palette->level());
     } else if (red == 50)
         g.layout.setDot(m_ws.m_currentDots.data(), unsigned(column), unsigned(row), false);
@@ -192,7 +205,7 @@ bool CTestView::editDotAt(QPoint clientPoint, bool clear)
 void CTestView::mousePressEvent(QMouseEvent* event)
 {
     // At more than 1 bit a right click in edit mode empties the cell under it.
-    if (event->button() == Qt::RightButton && m_editMode && m_ws.m_bitsPerPixel > 1 &&
+    if (event->button() == Qt::RightButton && m_editMode && BlockLayout::of(m_ws).bitsPerPixel > 1 &&
         editDotAt(event->position().toPoint(), true)) {
         m_rightCleared = true;
         viewport()->update();
@@ -456,8 +469,7 @@ void CTestView::PrintPage(QPainter& painter, QSize pagePixels)
 {
     const zoom::Mapping map = printMapping(pagePixels);
     m_drawnExtent = map.canvas;
-    const grid::Geometry g =
-        grid::Geometry::make(map, BlockLayout::of(m_ws), QPoint(m_offsetX, m_offsetY));
+    const grid::Geometry g = geometry(map);
     grid::PainterSink sink(painter);
     grid::paint(g, currentBlock(), QRect(QPoint(0, 0), pagePixels), sink);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/ColourFormat.h"
 #include "kit/CommandTarget.h"
 #include "views/CZoomView.h"
+#include "views/GridPainter.h"
 
 #include <QBasicTimer>
 #include <QImage>
@@ -121,6 +123,9 @@ private:
     bool editDotAt(QPoint clientPoint, bool clear = false);
     void layoutPalette();
     void requestRefresh(int code);
+    // The grid as the workspace has it now: its layout, the animation's shift, a colour
+    // picture's format and palette.
+    grid::Geometry geometry(const zoom::Mapping& mapping) const;
     const std::uint8_t* currentBlock() const;
 
     GlyphWorkspace& m_ws;
@@ -146,6 +151,14 @@ private:
     // Off-screen picture of the area being painted, kept between paints.
     QImage m_backBuffer;
     LevelPalette* m_palette = nullptr;
+    // What the palette beside the grid was last set up for.
+    struct PaletteChoices {
+        unsigned bits = 1;
+        ColourFormat colour = ColourFormat::None;
+        Palette palette;
+        bool operator==(const PaletteChoices&) const = default;
+    };
+    PaletteChoices m_paletteFor;
     // A right click cleared a level: its release leaves the edit mode on.
     bool m_rightCleared = false;
 };

@@ -34,9 +34,24 @@ QRgb levelColour(std::uint32_t level, std::uint32_t maxLevel)
                 mix(qBlue(kCellColour), qBlue(kDotColour)));
 }
 
-Geometry Geometry::make(const zoom::Mapping& map, const BlockLayout& layout, QPoint offset)
+QRgb valueColour(ColourFormat format, std::uint32_t value, const Palette* palette)
+{
+    static const Palette none;
+    const std::uint32_t shown = shownColour(format, value, palette ? *palette : none);
+    const std::uint32_t alpha = shown >> 24;
+    if (alpha == 255)
+        return QRgb(shown);
+    const auto over = [&](int channel, int cell) { return int((channel * alpha + cell * (255 - alpha) + 127) / 255); };
+    return qRgb(over(qRed(shown), qRed(kCellColour)), over(qGreen(shown), qGreen(kCellColour)),
+                over(qBlue(shown), qBlue(kCellColour)));
+}
+
+Geometry Geometry::make(const zoom::Mapping& map, const BlockLayout& layout, QPoint offset, ColourFormat colour,
+                        const Palette* palette)
 {
     Geometry g{map, layout, 0, 0, offset};
+    g.colour = colour;
+    g.palette = palette;
     if (layout.width > 0 && layout.height > 0) {
         // Dots stay square when W and H differ: both sides take the smaller cell. For a square
         // matrix on its square canvas that is exactly canvas / W.
@@ -170,14 +185,27 @@ private:
 };
 
 // What each dot shows: whether it is on, and its fill. At 1 bit every dot that is on has the
-// dot colour; at more, the colour of its level.
+// dot colour; at more, the colour of its level; in a colour format every pixel is a dot in the
+// colour it stands for, but a wholly transparent one, which is an empty cell.
 struct DotLook {
     const BlockLayout& layout;
     const std::uint8_t* dots;
-    bool on(i64 i, i64 j) const { return layout.dot(dots, unsigned(i), unsigned(j)); }
+    ColourFormat format;
+    const Palette* palette;
+
+    DotLook(const Geometry& g, const std::uint8_t* d) : layout(g.layout), dots(d), format(g.colour), palette(g.palette) {}
+
+    bool on(i64 i, i64 j) const
+    {
+        if (format == ColourFormat::None)
+            return layout.dot(dots, unsigned(i), unsigned(j));
+        return format != ColourFormat::Argb8888 || (level(i, j) >> 24) != 0;
+    }
     std::uint32_t level(i64 i, i64 j) const { return layout.level(dots, unsigned(i), unsigned(j)); }
     QRgb colour(i64 i, i64 j) const
     {
+        if (format != ColourFormat::None)
+            return valueColour(format, level(i, j), palette);
         return layout.bitsPerPixel == 1 ? kDotColour : levelColour(level(i, j), layout.maxLevel());
     }
     // Whether dot (i, j) looks like dot (k, j): both on, and of one level.
@@ -195,7 +223,7 @@ void paintSolid(const Geometry& g, const Axis& ax, const Axis& ay, const std::ui
     fill(ax.cellStart(0), ay.cellStart(0), ax.fieldEnd(), ay.fieldEnd(), kCellColour);
     if (!dots)
         return;
-    const DotLook look{g.layout, dots};
+    const DotLook look(g, dots);
     const i64 i0 = std::max<i64>(ax.dotHolding(clip.left()), 0);
     const i64 i1 = std::min<i64>(ax.dotHolding(clip.right()), ax.count - 1);
     const i64 j0 = std::max<i64>(ay.dotHolding(clip.top()), 0);
@@ -260,7 +288,7 @@ void paint(const Geometry& g, const std::uint8_t* dots, const QRect& clip, RectS
     // these rectangles overlap, so they can go in any order: all fills first, then all
     // outlines as one-pixel stripes, runs of neighbouring dots sharing their top and
     // bottom sides. A printed page, scaled down, then still shows every outline on top.
-    const DotLook look{g.layout, dots};
+    const DotLook look(g, dots);
     for (const bool outlines : {false, true}) {
         for (i64 j = j0; j <= j1; ++j) {
             const i64 top = ay.dotStart(j), bottom = ay.dotEnd(j);
@@ -295,32 +323,54 @@ void paint(const Geometry& g, const std::uint8_t* dots, const QRect& clip, RectS
     }
 }
 
-QRgb colourAt(const Geometry& g, const std::uint8_t* dots, QPoint p)
+namespace {
+
+struct Shown {
+    Hit hit;
+    QRgb colour;
+};
+
+Shown shownAt(const Geometry& g, const std::uint8_t* dots, QPoint p)
 {
     if (!g.hasArea())
-        return kBackground;
+        return {Hit::Background, kBackground};
     const Axis ax = xAxis(g);
     const Axis ay = yAxis(g);
 
     if (dots) {
         const i64 i = ax.dotHolding(p.x());
         const i64 j = ay.dotHolding(p.y());
-        const DotLook look{g.layout, dots};
+        const DotLook look(g, dots);
         if (i >= 0 && j >= 0 && i < ax.count && j < ay.count && look.on(i, j)) {
             const bool edge = p.x() == ax.dotStart(i) || p.x() == ax.dotEnd(i) - 1
                               || p.y() == ay.dotStart(j) || p.y() == ay.dotEnd(j) - 1;
-            return edge && g.lattice ? kOutline : look.colour(i, j);
+            if (edge && g.lattice)
+                return {Hit::Outline, kOutline};
+            return {Hit::Dot, look.colour(i, j)};
         }
     }
     if (!g.lattice) {
         const bool inField = p.x() >= ax.cellStart(0) && p.x() < ax.fieldEnd() && p.y() >= ay.cellStart(0)
                              && p.y() < ay.fieldEnd();
-        return inField ? kCellColour : kBackground;
+        return inField ? Shown{Hit::Cell, kCellColour} : Shown{Hit::Background, kBackground};
     }
     if (p.x() < ax.cellStart(0) || p.x() >= ax.cellEnd(ax.count - 1) || p.y() < ay.cellStart(0)
         || p.y() >= ay.cellEnd(ay.count - 1))
-        return kBackground;
-    return ax.cellInterior(p.x()) && ay.cellInterior(p.y()) ? kCellColour : kOutline;
+        return {Hit::Background, kBackground};
+    return ax.cellInterior(p.x()) && ay.cellInterior(p.y()) ? Shown{Hit::Cell, kCellColour}
+                                                             : Shown{Hit::Outline, kOutline};
+}
+
+} // namespace
+
+QRgb colourAt(const Geometry& g, const std::uint8_t* dots, QPoint p)
+{
+    return shownAt(g, dots, p).colour;
+}
+
+Hit hitAt(const Geometry& g, const std::uint8_t* dots, QPoint p)
+{
+    return shownAt(g, dots, p).hit;
 }
 
 } // namespace grid

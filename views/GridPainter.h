@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/BlockLayout.h"
+#include "core/ColourFormat.h"
 #include "views/ZoomMath.h"
 
 #include <QRect>
@@ -14,7 +15,8 @@ class QPainter;
 // The dot grid as device pixels: every cell a rectangle one logical unit larger than the
 // cell on the right and at the bottom, so neighbouring outlines meet, filled with the
 // cell colour inside a one-pixel white outline; every dot that is on the same with the
-// dot colour (at more than 1 bit, the colour of its level), shifted by the animation offset. Rectangles follow the usual raster rules:
+// dot colour (at more than 1 bit, the colour of its level; in a colour format, the colour the
+// panel shows), shifted by the animation offset. Rectangles follow the usual raster rules:
 // the outline takes the outermost pixels, right and bottom edges are exclusive, the fill
 // is what lies inside (nothing for a rectangle two pixels across). Later rectangles
 // cover earlier ones: rows top to bottom, each left to right, then the dots.
@@ -39,6 +41,10 @@ inline constexpr QRgb kDotColour = 0xff323232u;  // (50, 50, 50)
 // others between the cell colour and it in proportion, so a faint level is a faint dot.
 QRgb levelColour(std::uint32_t level, std::uint32_t maxLevel);
 
+// What a pixel of a colour format shows in the grid: the panel's colour, and a colour that is
+// partly transparent (argb8888) laid over the cell colour, so that nothing shows as an empty cell.
+QRgb valueColour(ColourFormat format, std::uint32_t value, const Palette* palette);
+
 struct Geometry {
     zoom::Mapping map;
     BlockLayout layout;
@@ -47,11 +53,16 @@ struct Geometry {
     int cellWidth = 0;
     int cellHeight = 0;
     QPoint offset;      // shift of the dots in logical units
+    // A colour picture's pixels: every pixel a dot in its colour (argb8888: but the wholly
+    // transparent), indices looked up in `palette`. None: dots, or levels of ink.
+    ColourFormat colour = ColourFormat::None;
+    const Palette* palette = nullptr;
     // Outlines around cells and dots: every cell is at least kMinLatticeCell device
     // pixels on both axes.
     bool lattice = true;
 
-    static Geometry make(const zoom::Mapping& map, const BlockLayout& layout, QPoint offset);
+    static Geometry make(const zoom::Mapping& map, const BlockLayout& layout, QPoint offset,
+                         ColourFormat colour = ColourFormat::None, const Palette* palette = nullptr);
 
     // Cells of no size (a canvas smaller than the matrix) leave the grid out.
     bool hasArea() const;
@@ -96,5 +107,11 @@ void paint(const Geometry& g, const std::uint8_t* dots, const QRect& clip, RectS
 
 // The colour `paint` puts at device pixel `p`.
 QRgb colourAt(const Geometry& g, const std::uint8_t* dots, QPoint p);
+
+// What `paint` puts at device pixel `p`: a white outline or the background around the grid, an
+// empty cell's fill or a dot's fill. A dot can be white itself (a white pixel of a colour
+// picture), so where colours cannot tell, this can.
+enum class Hit { Background, Outline, Cell, Dot };
+Hit hitAt(const Geometry& g, const std::uint8_t* dots, QPoint p);
 
 } // namespace grid

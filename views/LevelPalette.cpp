@@ -12,43 +12,103 @@ namespace {
 constexpr int kMargin = 3;
 constexpr int kNumberHeight = 16;
 constexpr int kMaxSwatch = 22;
+constexpr std::size_t kMostShown = 16;
+
+// What a panel of red, green and blue is most often painted with, black first, white last.
+constexpr std::uint32_t kCommonColours[] = {
+    0x000000, 0x808080, 0xC0C0C0, 0xFF0000, 0x800000, 0xFFFF00, 0xFF8000, 0x00FF00,
+    0x008000, 0x00FFFF, 0x008080, 0x0000FF, 0x000080, 0xFF00FF, 0x800080, 0xFFFFFF,
+};
 } // namespace
 
 LevelPalette::LevelPalette(QWidget* parent)
     : QWidget(parent)
 {
-    setToolTip(tr("修改点阵时点击格子所设的灰度级; 右键点击格子清除"));
-    setAccessibleName(tr("灰度级"));
+    setDepth(4);
+}
+
+void LevelPalette::setChoices(std::vector<std::uint32_t> choices)
+{
+    m_choices = std::move(choices);
+    if (m_choices.empty())
+        m_choices.push_back(0);
+    if (std::find(m_choices.begin(), m_choices.end(), m_level) == m_choices.end())
+        m_level = m_choices.back();
+    update();
 }
 
 void LevelPalette::setDepth(unsigned bits)
 {
-    const bool kept = bits == m_bits;
+    const bool kept = bits == m_bits && m_format == ColourFormat::None;
     m_bits = std::clamp(bits, 1u, 8u);
+    m_format = ColourFormat::None;
+    setToolTip(tr("修改点阵时点击格子所设的灰度级; 右键点击格子清除"));
+    setAccessibleName(tr("灰度级"));
     if (!kept)
-        m_level = maxLevel();
-    update();
+        m_level = (1u << m_bits) - 1;
+    std::vector<std::uint32_t> levels;
+    for (std::uint32_t v = 0; v < (1u << m_bits); ++v)
+        levels.push_back(v);
+    setChoices(std::move(levels));
 }
 
-void LevelPalette::setLevel(unsigned level)
+void LevelPalette::setColours(ColourFormat format, const Palette& palette)
 {
-    m_level = std::min(level, maxLevel());
+    const bool kept = format == m_format;
+    m_format = format;
+    m_bits = colourBits(format);
+    m_colourPalette = palette;
+    setToolTip(tr("修改点阵时点击格子所设的颜色; 右键点击格子设为 0"));
+    setAccessibleName(tr("颜色"));
+    std::vector<std::uint32_t> values;
+    if (isIndexed(format)) {
+        const std::size_t entries = std::min<std::size_t>(palette.size(), std::size_t(1) << m_bits);
+        for (std::uint32_t k = 0; k < entries; ++k)
+            values.push_back(k);
+    } else if (isGrey(format)) {
+        for (std::uint32_t v = 0; v < (1u << m_bits); ++v)
+            values.push_back(v);
+    } else {
+        for (std::uint32_t rgb : kCommonColours)
+            values.push_back(encodeColour(format, rgb));
+    }
+    if (!kept)
+        m_level = values.empty() ? 0 : values.back();
+    setChoices(std::move(values));
+}
+
+void LevelPalette::setLevel(std::uint32_t level)
+{
+    // A value that is not offered takes the nearest one offered (levels: the full one).
+    if (std::find(m_choices.begin(), m_choices.end(), level) == m_choices.end())
+        level = m_format == ColourFormat::None ? std::min(level, m_choices.back()) : m_choices.back();
+    m_level = level;
     update();
     emit levelChosen(m_level);
 }
 
-std::vector<unsigned> LevelPalette::shownLevels() const
+std::size_t LevelPalette::chosenIndex() const
 {
-    const unsigned top = maxLevel();
-    std::vector<unsigned> levels;
-    if (top < 16) {
-        for (unsigned v = 0; v <= top; ++v)
-            levels.push_back(v);
-        return levels;
-    }
-    for (unsigned k = 0; k < 16; ++k)
-        levels.push_back(k * top / 15);
-    return levels;
+    const auto at = std::find(m_choices.begin(), m_choices.end(), m_level);
+    return at == m_choices.end() ? m_choices.size() - 1 : std::size_t(at - m_choices.begin());
+}
+
+std::vector<std::uint32_t> LevelPalette::shownLevels() const
+{
+    if (m_choices.size() <= kMostShown)
+        return m_choices;
+    std::vector<std::uint32_t> shown;
+    const std::size_t last = m_choices.size() - 1;
+    for (std::size_t k = 0; k < kMostShown; ++k)
+        shown.push_back(m_choices[k * last / (kMostShown - 1)]);
+    return shown;
+}
+
+QRgb LevelPalette::swatchColour(std::uint32_t level) const
+{
+    if (m_format != ColourFormat::None)
+        return grid::valueColour(m_format, level, &m_colourPalette);
+    return level == 0 ? grid::kCellColour : grid::levelColour(level, (1u << m_bits) - 1);
 }
 
 QRect LevelPalette::swatchRect(std::size_t k) const
@@ -63,25 +123,31 @@ void LevelPalette::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
-    const std::vector<unsigned> levels = shownLevels();
+    const std::vector<std::uint32_t> levels = shownLevels();
     int bottom = kMargin;
     for (std::size_t k = 0; k < levels.size(); ++k) {
         const QRect r = swatchRect(k);
-        painter.fillRect(r, QColor::fromRgb(levels[k] == 0 ? grid::kCellColour : grid::levelColour(levels[k], maxLevel())));
+        painter.fillRect(r, QColor::fromRgb(swatchColour(levels[k])));
         if (levels[k] == m_level) {
             painter.setPen(QPen(palette().highlight().color(), 2));
             painter.drawRect(r.adjusted(-1, -1, 0, 0));
         }
         bottom = r.bottom() + 1;
     }
+    // Colours of 16 bits and more are read as the hexadecimal words the data pane shows.
+    const bool word = m_format != ColourFormat::None && colourBits(m_format) >= 16;
     painter.setPen(palette().windowText().color());
+    QFont small = font();
+    if (word)
+        small.setPointSizeF(small.pointSizeF() * 0.75);
+    painter.setFont(small);
     painter.drawText(QRect(0, bottom + 2, width(), kNumberHeight), Qt::AlignHCenter | Qt::AlignTop,
-                     QString::number(m_level));
+                     word ? QString::number(m_level, 16).toUpper() : QString::number(m_level));
 }
 
 void LevelPalette::mousePressEvent(QMouseEvent* event)
 {
-    const std::vector<unsigned> levels = shownLevels();
+    const std::vector<std::uint32_t> levels = shownLevels();
     for (std::size_t k = 0; k < levels.size(); ++k) {
         if (swatchRect(k).adjusted(-2, 0, 2, 1).contains(event->position().toPoint())) {
             setLevel(levels[k]);
@@ -96,5 +162,6 @@ void LevelPalette::wheelEvent(QWheelEvent* event)
     if (steps == 0)
         return;
     // Down the column is darker: the wheel turned towards the user goes down.
-    setLevel(unsigned(std::clamp(int(m_level) - steps, 0, int(maxLevel()))));
+    const int at = std::clamp(int(chosenIndex()) - steps, 0, int(m_choices.size()) - 1);
+    setLevel(m_choices[std::size_t(at)]);
 }

@@ -1,5 +1,7 @@
-// The dot grid at more than 1 bit a pixel: each dot in the colour of its level, the level
-// palette beside the grid, clicks that set the palette's level and right clicks that clear.
+// The dot grid at more than 1 bit a pixel: each dot in the colour of its level (a colour
+// picture's pixels in their own colours), the palette beside the grid, clicks that set the
+// palette's level or colour and right clicks that clear; the animation and the printed page
+// show the same.
 #include "test_grid_support.h"
 
 #include "core/BlockLayout.h"
@@ -7,6 +9,7 @@
 #include "views/GridPainter.h"
 #include "views/LevelPalette.h"
 
+#include <QPainter>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -42,6 +45,24 @@ struct Grid {
     GlyphWorkspace ws;
     std::unique_ptr<RecordingFrame> frame;
     CTestView* view = nullptr;
+};
+
+// A colour picture's 4 x 4 glyph in `format`, at 64 units a cell on the 256-unit canvas.
+struct ColourGrid : Grid {
+    ColourGrid(ColourFormat format, Palette palette = {})
+        : Grid(16, 1)
+    {
+        PictureSettings s;
+        s.colour = format;
+        ws.m_pictureSource = PictureSource{"picture.png", s, 1};
+        ws.m_palette = std::move(palette);
+        ws.setDotSize(4, 4);
+        view->OnUpdate();
+    }
+    QPoint middleOf(unsigned x, unsigned y) const
+    {
+        return view->screenMapping().toDevice(QPoint(int(x) * 64 + 32, int(y) * 64 + 32));
+    }
 };
 
 void rightClick(CTestView* view, QPoint p)
@@ -138,6 +159,111 @@ private slots:
         g.view->OnUpdate(); // a depth chosen elsewhere is followed at the next update
         QVERIFY(!g.view->levelPalette()->isVisible());
         QCOMPARE(g.view->viewport()->width(), fullWidth);
+    }
+
+    void colourPicturesShowTheirColours()
+    {
+        // rgb565, high byte first: red, white, black, a blue of 5 bits' top step; the rest 0.
+        ColourGrid g(ColourFormat::Rgb565);
+        QCOMPARE(g.ws.m_currentDots.size(), std::size_t(32));
+        const std::uint8_t row0[] = {0xF8, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x10};
+        std::copy(std::begin(row0), std::end(row0), g.ws.m_currentDots.begin());
+        const QImage pic = clientPicture(g.view);
+        QCOMPARE(pic.pixel(g.middleOf(0, 0)), qRgb(255, 0, 0));
+        QCOMPARE(pic.pixel(g.middleOf(1, 0)), White);
+        QCOMPARE(pic.pixel(g.middleOf(2, 0)), qRgb(0, 0, 0));
+        QCOMPARE(pic.pixel(g.middleOf(3, 0)), qRgb(0, 0, 132)); // 16 of 31 widened
+        QCOMPARE(pic.pixel(g.middleOf(3, 3)), qRgb(0, 0, 0));
+
+        // Indices show their palette's entries; argb8888 lays its alpha over the cell colour
+        // and a wholly transparent pixel is an empty cell.
+        ColourGrid indexed(ColourFormat::Index2, {0x112233, 0x00FF00, 0xFF00FF});
+        indexed.ws.m_currentDots[0] = 0x1B; // 0 1 2 3: the last past the palette's end
+        const QImage ipic = clientPicture(indexed.view);
+        QCOMPARE(ipic.pixel(indexed.middleOf(0, 0)), qRgb(0x11, 0x22, 0x33));
+        QCOMPARE(ipic.pixel(indexed.middleOf(1, 0)), qRgb(0, 255, 0));
+        QCOMPARE(ipic.pixel(indexed.middleOf(2, 0)), qRgb(255, 0, 255));
+        QCOMPARE(ipic.pixel(indexed.middleOf(3, 0)), qRgb(0, 0, 0));
+        ColourGrid argb(ColourFormat::Argb8888);
+        const std::uint8_t half[] = {0x80, 0x00, 0x00, 0x00};
+        std::copy(std::begin(half), std::end(half), argb.ws.m_currentDots.begin());
+        const QImage apic = clientPicture(argb.view);
+        QCOMPARE(apic.pixel(argb.middleOf(0, 0)), qRgb(100, 100, 127)); // black at 128/255 over (200, 200, 255)
+        QCOMPARE(apic.pixel(argb.middleOf(1, 0)), Cell);
+    }
+
+    void colourEditsSetThePalettesColourEvenOnWhite()
+    {
+        ColourGrid g(ColourFormat::Rgb565);
+        std::fill(g.ws.m_currentDots.begin(), g.ws.m_currentDots.end(), 0xFF); // all white
+        LevelPalette* palette = g.view->levelPalette();
+        QVERIFY(palette->isVisible());
+        QCOMPARE(palette->colourFormat(), ColourFormat::Rgb565);
+        QCOMPARE(palette->shownLevels().size(), std::size_t(16));
+        QCOMPARE(palette->level(), 0xFFFFu); // white, the last
+        QCOMPARE(palette->swatchColour(0xF800), qRgb(255, 0, 0));
+        palette->setLevel(0xF800);
+        g.view->onCommand(cmd::EditDots);
+        leftClick(g.view, g.middleOf(1, 2)); // a white pixel is a pixel, not an outline
+        QCOMPARE(g.ws.m_currentDots[2 * 8 + 2], 0xF8);
+        QCOMPARE(g.ws.m_currentDots[2 * 8 + 3], 0x00);
+        rightClick(g.view, g.middleOf(2, 2));
+        QCOMPARE(g.ws.m_currentDots[2 * 8 + 4], 0x00);
+        QCOMPARE(g.ws.m_currentDots[2 * 8 + 5], 0x00);
+        QCOMPARE(g.frame->refreshes.size(), std::size_t(2));
+        // The white outline between cells is still no pixel.
+        const QPoint outline = g.view->screenMapping().toDevice(QPoint(64, 32));
+        leftClick(g.view, outline);
+        QCOMPARE(g.frame->refreshes.size(), std::size_t(2));
+
+        // An indexed picture offers its palette's entries; a grey one its levels, black to white.
+        ColourGrid indexed(ColourFormat::Index4, {0x000000, 0xFF0000, 0x0000FF});
+        QCOMPARE(indexed.view->levelPalette()->shownLevels(), (std::vector<std::uint32_t>{0, 1, 2}));
+        QCOMPARE(indexed.view->levelPalette()->swatchColour(2), qRgb(0, 0, 255));
+        ColourGrid grey(ColourFormat::Gray2);
+        QCOMPARE(grey.view->levelPalette()->shownLevels(), (std::vector<std::uint32_t>{0, 1, 2, 3}));
+        QCOMPARE(grey.view->levelPalette()->swatchColour(1), qRgb(85, 85, 85));
+        // Back to text at 1 bit: no palette.
+        grey.ws.m_pictureSource.reset();
+        grey.ws.setDotSize(16, 16);
+        grey.view->OnUpdate();
+        QVERIFY(!grey.view->levelPalette()->isVisible());
+    }
+
+    void animationAndPrintingShowLevelsAndColours()
+    {
+        // A level of 4 bits moved one cell right by the animation shows its colour there.
+        Grid g(16, 4);
+        g.setLevel(0, 0, 5);
+        clientPicture(g.view); // the step comes from the canvas the last paint drew
+        g.view->MoveRight();
+        for (int tick = 0; tick < 16; ++tick) // 256 / 16 / 8 = 2 units a tick
+            g.view->OnTimer(2);
+        QCOMPARE(g.view->offset(), QPoint(32, 0));
+        QImage moved = clientPicture(g.view);
+        QCOMPARE(moved.pixel(g.middleOf(2, 0)), qRgb(150, 150, 187));
+        QCOMPARE(moved.pixel(g.middleOf(0, 0)), Cell);
+        g.view->StopMoving();
+
+        // The printed page: the canvas on 512 x 512 pixels, cells of 32.
+        QImage page(512, 512, QImage::Format_RGB32);
+        {
+            QPainter p(&page);
+            g.view->ResetPosition();
+            g.view->PrintPage(p, page.size());
+        }
+        QCOMPARE(page.pixel(16, 16), qRgb(150, 150, 187));
+        QCOMPARE(page.pixel(48, 16), Cell);
+
+        ColourGrid c(ColourFormat::Rgb332);
+        c.ws.m_currentDots[1] = 0x1C; // pixel (1, 0) green
+        QImage colourPage(512, 512, QImage::Format_RGB32);
+        {
+            QPainter p(&colourPage);
+            c.view->PrintPage(p, colourPage.size());
+        }
+        QCOMPARE(colourPage.pixel(192, 64), qRgb(0, 255, 0)); // cells of 128 pixels
+        QCOMPARE(colourPage.pixel(64, 64), qRgb(0, 0, 0));
     }
 };
 
