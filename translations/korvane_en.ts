@@ -67,7 +67,7 @@
     </message>
     <message>
         <source>选择字体…</source>
-        <translation>Choose Font…</translation>
+        <translation>Choose…</translation>
     </message>
     <message>
         <source>字体(&amp;F):</source>
@@ -349,6 +349,10 @@ Time: %1 s</translation>
         <source>压缩字库只能每点 1 位: 请选择每点 1 位, 或不压缩。</source>
         <translation>A compressed library holds 1 bit a pixel only: choose 1 bit a pixel, or do not compress.</translation>
     </message>
+    <message>
+        <source>输出格式(&amp;E):</source>
+        <translation>Output for&amp;mat:</translation>
+    </message>
 </context>
 <context>
     <name>CContainerView</name>
@@ -471,11 +475,11 @@ Time: %1 s</translation>
     </message>
     <message>
         <source>上移(&amp;U)</source>
-        <translation>Move &amp;Up</translation>
+        <translation>&amp;Up</translation>
     </message>
     <message>
         <source>下移(&amp;D)</source>
-        <translation>Move &amp;Down</translation>
+        <translation>&amp;Down</translation>
     </message>
     <message>
         <source>像素大小(&amp;P):</source>
@@ -527,6 +531,112 @@ Time: %1 s</translation>
     <message>
         <source>自定义…</source>
         <translation>Custom…</translation>
+    </message>
+</context>
+<context>
+    <name>CGlyphSamples</name>
+    <message>
+        <source>  步进 %1</source>
+        <translation>  advance %1</translation>
+    </message>
+</context>
+<context>
+    <name>CLibraryFormRow</name>
+    <message>
+        <source>Korvane 字库 (.bin .h)</source>
+        <translation>Korvane library (.bin .h)</translation>
+    </message>
+    <message>
+        <source>%1 字体 (%2)</source>
+        <translation>%1 font (%2)</translation>
+    </message>
+    <message>
+        <source>压缩(&amp;Z)</source>
+        <translation>&amp;Compress</translation>
+    </message>
+    <message>
+        <source>%1 字体只能容纳 %2 以内的字符，%3 超出了</source>
+        <translation>A %1 font holds characters up to %2 only; %3 is beyond it</translation>
+    </message>
+    <message>
+        <source>%1 字体最多容纳 %2 个字形，这里有 %3 个</source>
+        <translation>A %1 font holds at most %2 glyphs; there are %3 here</translation>
+    </message>
+    <message>
+        <source>预计: %1 的位图最多 65,535 字节，这些字形约需 %2 字节</source>
+        <translation>Estimate: %1 bitmaps hold at most 65,535 bytes; these glyphs need about %2 bytes</translation>
+    </message>
+    <message>
+        <source>%1 的位图最多 65,535 字节，这些字形需要 %2 字节</source>
+        <translation>%1 bitmaps hold at most 65,535 bytes; these glyphs need %2 bytes</translation>
+    </message>
+    <message>
+        <source>%1 的字形宽 %2 点，超过 %3 的上限</source>
+        <translation>%1&apos;s glyph is %2 dots wide, over the %3 limit</translation>
+    </message>
+    <message>
+        <source>%1 的字形高 %2 点，超过 %3 的上限</source>
+        <translation>%1&apos;s glyph is %2 dots high, over the %3 limit</translation>
+    </message>
+    <message>
+        <source>%1 的步进为 %2 点，超出 %3 的范围</source>
+        <translation>%1&apos;s advance is %2 dots, outside the %3 range</translation>
+    </message>
+    <message>
+        <source>%1 离笔位 %2 点，超出 %3 的范围</source>
+        <translation>%1 lies %2 dots from the pen, outside the %3 range</translation>
+    </message>
+    <message>
+        <source>行高 %1 点，超过 %2 的上限 255</source>
+        <translation>The line height is %1 dots, over the %2 limit of 255</translation>
+    </message>
+    <message>
+        <source>%1 编码后 %2 字节，超过 u8g2 每字 255 字节的上限</source>
+        <translation>%1 is coded in %2 bytes, over u8g2&apos;s limit of 255 bytes a glyph</translation>
+    </message>
+    <message>
+        <source>需要 %1 个字符映射，超过 LVGL 的 511 个</source>
+        <translation>%1 character maps are needed, over LVGL&apos;s 511</translation>
+    </message>
+    <message>
+        <source>请把字体调小，或选 u8g2 / LVGL。</source>
+        <translation>Choose a smaller font, or u8g2 / LVGL.</translation>
+    </message>
+    <message>
+        <source>请缩小范围，或选 u8g2 / LVGL。</source>
+        <translation>Narrow the range, or choose u8g2 / LVGL.</translation>
+    </message>
+    <message>
+        <source>请把字体调小，或选 LVGL。</source>
+        <translation>Choose a smaller font, or LVGL.</translation>
+    </message>
+    <message>
+        <source>请缩小范围，或选 LVGL。</source>
+        <translation>Narrow the range, or choose LVGL.</translation>
+    </message>
+    <message>
+        <source>请缩小范围。</source>
+        <translation>Narrow the range.</translation>
+    </message>
+    <message>
+        <source>请把字体调小。</source>
+        <translation>Choose a smaller font.</translation>
+    </message>
+    <message>
+        <source>%1。%2</source>
+        <translation>%1. %2</translation>
+    </message>
+    <message>
+        <source>
+%1 字体: %2 个字形，在 32 位目标的内存中占 %3 字节</source>
+        <translation>
+%1 font: %2 glyphs, %3 bytes in a 32-bit target&apos;s memory</translation>
+    </message>
+    <message>
+        <source>
+压缩: %1 字节，未压缩 %2 字节，压缩比 %3</source>
+        <translation>
+Compressed: %1 bytes, %2 bytes uncompressed, ratio %3</translation>
     </message>
 </context>
 <context>
@@ -696,7 +806,7 @@ Time: %1 s</translation>
     </message>
     <message>
         <source>调色板文件(&amp;L)…</source>
-        <translation>Palette &amp;file…</translation>
+        <translation>Pa&amp;lette…</translation>
     </message>
     <message>
         <source>中位切分</source>

@@ -85,7 +85,7 @@ CCharsetDialog::CCharsetDialog(const QFont& paneFont, const GlyphWorkspace& sett
     form->addRow(labelFor(tr("字体(&F):"), m_fontButton, this), fontRow);
 
     m_output = new CLibraryFormRow(this);
-    form->addRow(labelFor(QStringLiteral("输出格式(&E):"), m_output->chooser(), this), m_output);
+    form->addRow(labelFor(tr("输出格式(&E):"), m_output->chooser(), this), m_output);
 
     m_width = new QSpinBox(this);
     m_height = new QSpinBox(this);
@@ -584,7 +584,7 @@ void CCharsetDialog::OnJobFinished(const LibraryOutcome& outcome)
                                        sizeText(outcome.freeBytes)));
         break;
     case Status::Refused:
-        m_status->setText(QStringLiteral("生成失败，未写入任何文件。"));
+        m_status->setText(tr("生成失败，未写入任何文件。"));
         if (const std::optional<FontTarget> target = m_output->form().target)
             kit::messageBox(this, fontLimitText(*target, outcome.limit));
         break;

@@ -120,7 +120,7 @@ void CGlyphSamples::paintTight(QPainter& painter)
         painter.drawRect(frame.adjusted(-1, -1, 0, 0));
         painter.setPen(ink);
         const QString caption = QString::fromUcs4(&g.code, 1) + QLatin1Char(' ') + s.code +
-                                QStringLiteral("  步进 %1").arg(g.advance);
+                                tr("  步进 %1").arg(g.advance);
         painter.drawText(QRect(int(i) * slotWidth, frame.bottom() + 3, slotWidth, captionHeight),
                          Qt::AlignHCenter | Qt::AlignTop, caption);
     }

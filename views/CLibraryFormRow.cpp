@@ -6,6 +6,8 @@
 #include "render/CharacterPainter.h"
 #include "render/PaneFont.h"
 
+#include "picture/CoreMessage.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -43,11 +45,11 @@ protected:
 CLibraryFormRow::CLibraryFormRow(QWidget* parent) : QWidget(parent)
 {
     m_target = new QComboBox(this);
-    m_target->addItem(QStringLiteral("Korvane 字库 (.bin .h)"), kKorvane);
+    m_target->addItem(tr("Korvane 字库 (.bin .h)"), kKorvane);
     for (const FontTargetInfo& t : fontTargets())
-        m_target->addItem(QStringLiteral("%1 字体 (%2)").arg(QString::fromLatin1(t.title), QString::fromLatin1(t.suffix)),
+        m_target->addItem(tr("%1 字体 (%2)").arg(QString::fromLatin1(t.title), QString::fromLatin1(t.suffix)),
                           int(t.target));
-    m_compress = new QCheckBox(QStringLiteral("压缩(&Z)"), this);
+    m_compress = new QCheckBox(tr("压缩(&Z)"), this);
     m_limit = new QLabel(this);
     m_limit->setWordWrap(true);
     m_limit->setStyleSheet(QStringLiteral("color: #c00000;"));
@@ -107,7 +109,9 @@ void CLibraryFormRow::UpdateCompress()
     m_compress->setEnabled(m_target->isEnabled() && m_target->currentData().toInt() == kKorvane);
 }
 
-QString fontLimitText(FontTarget target, const WriteResult& r)
+namespace {
+
+QString limitText(FontTarget target, const WriteResult& r, bool estimated)
 {
     const FontTargetInfo& t = fontTargetInfo(target);
     const QString title = QString::fromLatin1(t.title);
@@ -115,38 +119,38 @@ QString fontLimitText(FontTarget target, const WriteResult& r)
     QString what;
     switch (r.limit) {
     case FontLimit::CodeTooLarge:
-        what = QStringLiteral("%1 字体只能容纳 %2 以内的字符，%3 超出了").arg(title, codeText(t.lastCode), glyph);
+        what = CLibraryFormRow::tr("%1 字体只能容纳 %2 以内的字符，%3 超出了").arg(title, codeText(t.lastCode), glyph);
         break;
     case FontLimit::GlyphCount:
-        what = QStringLiteral("%1 字体最多容纳 %2 个字形，这里有 %3 个").arg(title, number((long long)t.maxGlyphs),
+        what = CLibraryFormRow::tr("%1 字体最多容纳 %2 个字形，这里有 %3 个").arg(title, number((long long)t.maxGlyphs),
                                                                             number(r.value));
         break;
     case FontLimit::BitmapBytes:
-        what = QStringLiteral("%1 的位图最多 65,535 字节，这些字形需要 %2 字节").arg(title, number(r.value));
+        what = (estimated ? CLibraryFormRow::tr("预计: %1 的位图最多 65,535 字节，这些字形约需 %2 字节") : CLibraryFormRow::tr("%1 的位图最多 65,535 字节，这些字形需要 %2 字节")).arg(title, number(r.value));
         break;
     case FontLimit::GlyphWidth:
-        what = QStringLiteral("%1 的字形宽 %2 点，超过 %3 的上限").arg(glyph, number(r.value), title);
+        what = CLibraryFormRow::tr("%1 的字形宽 %2 点，超过 %3 的上限").arg(glyph, number(r.value), title);
         break;
     case FontLimit::GlyphHeight:
-        what = QStringLiteral("%1 的字形高 %2 点，超过 %3 的上限").arg(glyph, number(r.value), title);
+        what = CLibraryFormRow::tr("%1 的字形高 %2 点，超过 %3 的上限").arg(glyph, number(r.value), title);
         break;
     case FontLimit::GlyphAdvance:
-        what = QStringLiteral("%1 的步进为 %2 点，超出 %3 的范围").arg(glyph, number(r.value), title);
+        what = CLibraryFormRow::tr("%1 的步进为 %2 点，超出 %3 的范围").arg(glyph, number(r.value), title);
         break;
     case FontLimit::GlyphOffset:
-        what = QStringLiteral("%1 离笔位 %2 点，超出 %3 的范围").arg(glyph, number(r.value), title);
+        what = CLibraryFormRow::tr("%1 离笔位 %2 点，超出 %3 的范围").arg(glyph, number(r.value), title);
         break;
     case FontLimit::LineHeight:
-        what = QStringLiteral("行高 %1 点，超过 %2 的上限 255").arg(number(r.value), title);
+        what = CLibraryFormRow::tr("行高 %1 点，超过 %2 的上限 255").arg(number(r.value), title);
         break;
     case FontLimit::CodedGlyphBytes:
-        what = QStringLiteral("%1 编码后 %2 字节，超过 u8g2 每字 255 字节的上限").arg(glyph, number(r.value));
+        what = CLibraryFormRow::tr("%1 编码后 %2 字节，超过 u8g2 每字 255 字节的上限").arg(glyph, number(r.value));
         break;
     case FontLimit::CharacterMaps:
-        what = QStringLiteral("需要 %1 个字符映射，超过 LVGL 的 511 个").arg(number(r.value));
+        what = CLibraryFormRow::tr("需要 %1 个字符映射，超过 LVGL 的 511 个").arg(number(r.value));
         break;
     default:
-        return QString::fromStdString(r.message);
+        return coreMessage(r.message);
     }
     const bool glyphTooLarge = r.limit == FontLimit::GlyphWidth || r.limit == FontLimit::GlyphHeight ||
                                r.limit == FontLimit::GlyphAdvance || r.limit == FontLimit::GlyphOffset ||
@@ -154,19 +158,26 @@ QString fontLimitText(FontTarget target, const WriteResult& r)
     QString advice;
     switch (target) {
     case FontTarget::Gfx:
-        advice = glyphTooLarge ? QStringLiteral("请把字体调小，或选 u8g2 / LVGL。") : QStringLiteral("请缩小范围，或选 u8g2 / LVGL。");
+        advice = glyphTooLarge ? CLibraryFormRow::tr("请把字体调小，或选 u8g2 / LVGL。") : CLibraryFormRow::tr("请缩小范围，或选 u8g2 / LVGL。");
         break;
     case FontTarget::U8g2:
-        advice = glyphTooLarge ? QStringLiteral("请把字体调小，或选 LVGL。") : QStringLiteral("请缩小范围，或选 LVGL。");
+        advice = glyphTooLarge ? CLibraryFormRow::tr("请把字体调小，或选 LVGL。") : CLibraryFormRow::tr("请缩小范围，或选 LVGL。");
         break;
     case FontTarget::Lvgl:
-        advice = QStringLiteral("请缩小范围。");
+        advice = CLibraryFormRow::tr("请缩小范围。");
         break;
     case FontTarget::Vlw:
-        advice = glyphTooLarge ? QStringLiteral("请把字体调小。") : QStringLiteral("请缩小范围，或选 LVGL。");
+        advice = glyphTooLarge ? CLibraryFormRow::tr("请把字体调小。") : CLibraryFormRow::tr("请缩小范围，或选 LVGL。");
         break;
     }
-    return what + QStringLiteral("。") + advice;
+    return CLibraryFormRow::tr("%1。%2").arg(what, advice);
+}
+
+} // namespace
+
+QString fontLimitText(FontTarget target, const WriteResult& r)
+{
+    return limitText(target, r, false);
 }
 
 QString predictedFontLimit(FontTarget target, const charset::Charset& set, const FontMetrics& metrics,
@@ -193,7 +204,7 @@ QString predictedFontLimit(FontTarget target, const charset::Charset& set, const
             WriteResult r;
             r.limit = FontLimit::BitmapBytes;
             r.value = (long long)estimate;
-            return QStringLiteral("预计: ") + fontLimitText(target, r).replace(QStringLiteral("需要"), QStringLiteral("约需"));
+            return limitText(target, r, true);
         }
     }
     return {};
@@ -249,11 +260,11 @@ void setUpWindowDisplayFont(FontTarget target, const std::string& setName, const
 QString formSummary(const LibraryOutcome& outcome, const LibraryForm& form)
 {
     if (form.target)
-        return QStringLiteral("\n%1 字体: %2 个字形，在 32 位目标的内存中占 %3 字节")
+        return CLibraryFormRow::tr("\n%1 字体: %2 个字形，在 32 位目标的内存中占 %3 字节")
             .arg(QString::fromLatin1(fontTargetInfo(*form.target).title), number((long long)outcome.limit.stats.glyphs),
                  number((long long)outcome.limit.stats.dataBytes));
     if (form.compress && outcome.rawBytes > 0)
-        return QStringLiteral("\n压缩: %1 字节，未压缩 %2 字节，压缩比 %3")
+        return CLibraryFormRow::tr("\n压缩: %1 字节，未压缩 %2 字节，压缩比 %3")
             .arg(number((long long)outcome.compressedBytes), number((long long)outcome.rawBytes))
             .arg(double(outcome.compressedBytes) / double(outcome.rawBytes), 0, 'f', 3);
     return {};
