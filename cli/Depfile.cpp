@@ -24,7 +24,7 @@ void addInputs(std::string_view option, const std::string& value, std::vector<st
     } else if (option == "text-file") {
         if (value != "-")
             inputs.push_back(value);
-    } else if (option == "font-file" || option == "file") {
+    } else if (option == "font-file" || option == "file" || option == "palette") {
         inputs.push_back(value);
     }
     // A face of a font collection is PATH#N: the file is PATH.

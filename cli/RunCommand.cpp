@@ -90,13 +90,20 @@ bool flagSet(const jobfile::Job& job, std::string_view name)
 std::vector<fs::path> outputsOf(const jobfile::Job& job, const jobfile::Folders& folders)
 {
     std::vector<fs::path> paths;
-    if (job.command == "generate" || job.command == "image") {
+    if (job.command == "image" && job.find("for")) {
+        // An LVGL image is PREFIX.c and nothing else.
+        paths = {jobfile::valueOf(job, "out", folders) + ".c"};
+    } else if (job.command == "generate" || job.command == "image") {
         const fs::path dir = jobfile::valueOf(job, "dir", folders);
         paths = {dir / "dot.bin", dir / "abc1.txt"};
+        if (job.command == "image" && jobfile::valueOf(job, "color", folders).starts_with("index"))
+            paths.push_back(dir / "palette.bin");
         if (flagSet(job, "batch")) {
             paths.push_back(dir / (jobfile::valueOf(job, "format", folders) == "c51" ? "DotC.C" : "DotA.ASM"));
             paths.push_back(dir / "DotT.TXT");
         }
+        if (job.command == "image" && flagSet(job, "frames"))
+            paths.push_back(dir / "frames.txt");
     } else if (job.command == "charset") {
         std::optional<DataFormat> textForm;
         if (job.find("format"))

@@ -246,7 +246,8 @@ std::string inputPath(const std::string& path, const Folders& folders)
 
 bool namesInputs(std::string_view field)
 {
-    return field == "text-file" || field == "font-file" || field == "file" || field == "set" || field == "fonts";
+    return field == "text-file" || field == "font-file" || field == "file" || field == "palette" || field == "set" ||
+           field == "fonts";
 }
 
 std::string withInputPaths(std::string_view field, const std::string& value, const Folders& folders)
@@ -255,7 +256,7 @@ std::string withInputPaths(std::string_view field, const std::string& value, con
         return value;
     if (field == "text-file")
         return value == "-" ? value : inputPath(value, folders);
-    if (field == "font-file" || field == "file")
+    if (field == "font-file" || field == "file" || field == "palette")
         return inputPath(value, folders);
     if (field == "fonts")
         return value.starts_with("file:") ? "file:" + inputPath(value.substr(5), folders) : value;

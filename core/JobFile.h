@@ -94,8 +94,8 @@ struct Folders {
 // Names a relative input path of a job from the output base; absolute paths as they are.
 std::string inputPath(const std::string& path, const Folders& folders);
 
-// Whether the field names files the command reads ("text-file", "font-file", "file") or a
-// set or fonts that may (list:FILE, scan:PATH[,PATH...], file:FONT).
+// Whether the field names files the command reads ("text-file", "font-file", "file",
+// "palette") or a set or fonts that may (list:FILE, scan:PATH[,PATH...], file:FONT).
 bool namesInputs(std::string_view field);
 
 // A field's value with its input paths rewritten by inputPath: plain paths, "list:F",

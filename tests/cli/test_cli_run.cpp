@@ -79,6 +79,7 @@ private slots:
     void sameBytesWhateverThreadsLocaleZoneAndFolder();
     void namedJobsRunAlone();
     void aFontChainIsGivenInItsOrder();
+    void pictureJobsListTheFilesTheyWriteAndReadTheirPalette();
 
 private:
     Run run(const QStringList& args, const QString& cwd = {}, const QProcessEnvironment& env = {});
@@ -329,6 +330,46 @@ void CliRunTest::aFontChainIsGivenInItsOrder()
     QCOMPARE(hashes(path("a/gen")), hashes(path("b/gen")));
     QVERIFY(QString::fromUtf8(readAll(path("a/hz.d")))
                 .contains(" \\\n  " + QFileInfo(path("a")).canonicalFilePath() + "/fonts/wqy12.pcf"));
+}
+
+void CliRunTest::pictureJobsListTheFilesTheyWriteAndReadTheirPalette()
+{
+    writeAll(path("src/art/p.pbm"), "P1\n2 2\n1 0\n0 1\n");
+    writeAll(path("src/art/pal.txt"), "000000\nFFFFFF\n");
+    writeAll(path("src/jobs.korvane.json"), R"({"jobs": [
+  {"command": "image", "file": "art/p.pbm", "dots": 2, "color": "rgb565", "for": "lvgl", "out": "gen/logo"},
+  {"command": "image", "file": "art/p.pbm", "dots": 2, "color": "index1", "palette": "art/pal.txt",
+   "dir": "gen/ix"},
+  {"command": "image", "file": "art/p.pbm", "dots": 2, "frames": true, "batch": true, "dir": "gen/anim"}
+]})");
+    for (const char* folder : {"build/gen/ix", "build/gen/anim"})
+        QVERIFY(QDir().mkpath(path(folder)));
+    const QString b = QFileInfo(path("build")).canonicalFilePath();
+    const QStringList outputs{b + "/gen/logo.c",          b + "/gen/ix/dot.bin",      b + "/gen/ix/abc1.txt",
+                              b + "/gen/ix/palette.bin",  b + "/gen/anim/dot.bin",    b + "/gen/anim/abc1.txt",
+                              b + "/gen/anim/DotA.ASM",   b + "/gen/anim/DotT.TXT",   b + "/gen/anim/frames.txt"};
+    const Run listed = run({"run", "src/jobs.korvane.json", "--dir", "build", "--list-outputs"});
+    QCOMPARE(listed.err, QString());
+    QCOMPARE(listed.out, outputs.join('\n') + '\n');
+
+    // Run from elsewhere: the palette is the job file's neighbour, and the depfile names it.
+    const Run r = run({"run", "src/jobs.korvane.json", "--dir", "build", "--depfile", "p.d"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QStringList written;
+    QDirIterator it(path("build"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (const QString file = it.next(); !file.endsWith("/.korvane.lock"))
+            written << file;
+    written.sort();
+    QStringList expected = outputs;
+    expected.sort();
+    QCOMPARE(written, expected);
+    QCOMPARE(readAll(path("build/gen/ix/palette.bin")), QByteArray("\x00\x00\x00\xFF\xFF\xFF", 6));
+    const QString s = QFileInfo(path("src")).canonicalFilePath();
+    QVERIFY2(readAll(path("p.d")).endsWith(
+                 QString("  " + s + "/art/p.pbm \\\n  " + s + "/art/pal.txt\n").toUtf8()),
+             readAll(path("p.d")).constData());
 }
 
 QTEST_GUILESS_MAIN(CliRunTest)

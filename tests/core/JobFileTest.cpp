@@ -124,6 +124,7 @@ TEST(JobFile, RelativeInputsAreTakenFromTheJobFilesFolder)
         {"text-file", "-", "-", "-"},
         {"text-file", "../t.txt", "../../src/t.txt", "/src/t.txt"},
         {"file", "logo.png", "../../src/fw/logo.png", "/src/fw/logo.png"},
+        {"palette", "art/pal.txt", "../../src/fw/art/pal.txt", "/src/fw/art/pal.txt"},
         // Outputs go where the job runs.
         {"out", "gen/hz", "gen/hz", "gen/hz"},
         {"dir", "gen", "gen", "gen"},
