@@ -9,7 +9,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/KorvaneConfig.cmake ${PROJECT_SOURCE_D
         DESTINATION lib/cmake/Korvane)
 
 # Manual pages, made by help2man from the programs' own --help (and, for korvane-cli, every
-# command's usage), compressed as Debian keeps them.
+# command's usage), compressed as Debian keeps them. help2man reads the programs' output in
+# the locale given by --locale, and in C without one, where every Chinese character of the
+# menus' names would become '?'.
 find_program(KORVANE_HELP2MAN help2man)
 find_program(KORVANE_GZIP gzip)
 if(KORVANE_HELP2MAN AND KORVANE_GZIP)
@@ -19,7 +21,7 @@ if(KORVANE_HELP2MAN AND KORVANE_GZIP)
     COMMAND ${CMAKE_COMMAND} -DCLI=$<TARGET_FILE:korvane-cli> -DOUT=${_man}/korvane-cli.h2m
             -P ${PROJECT_SOURCE_DIR}/cmake/ManInclude.cmake
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
-            ${KORVANE_HELP2MAN} --no-info --no-discard-stderr
+            ${KORVANE_HELP2MAN} --no-info --no-discard-stderr --locale=C.UTF-8
             --name "dot-matrix data, character libraries and serial sending for small displays"
             --include ${_man}/korvane-cli.h2m --output ${_man}/korvane-cli.1 $<TARGET_FILE:korvane-cli>
     COMMAND ${KORVANE_GZIP} -9nf ${_man}/korvane-cli.1
@@ -29,7 +31,7 @@ if(KORVANE_HELP2MAN AND KORVANE_GZIP)
   add_custom_command(OUTPUT ${_man}/korvane.1.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${_man}
     COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
-            ${KORVANE_HELP2MAN} --no-info --no-discard-stderr
+            ${KORVANE_HELP2MAN} --no-info --no-discard-stderr --locale=C.UTF-8
             --name "turns Chinese text into dot-matrix data for small displays"
             --include ${CMAKE_BINARY_DIR}/man-korvane.h2m --output ${_man}/korvane.1 $<TARGET_FILE:korvane>
     COMMAND ${KORVANE_GZIP} -9nf ${_man}/korvane.1

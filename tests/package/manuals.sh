@@ -27,9 +27,12 @@ for command in $commands; do
   done
 done
 
+# The menus' own Chinese names come through as they are.
+grep -qF "the window's 图片取模 makes it" <<<"$page" || fail "korvane-cli.1 loses the Chinese of --help"
+
 page=$(render "$man_dir/korvane.1.gz")
 [ ! -s "$man_dir/warnings.txt" ] || { cat "$man_dir/warnings.txt"; fail "man warns about korvane.1"; }
-for text in --help --version 'Exit status: 0' 'korvane-cli'; do
+for text in --help --version 'Exit status: 0' 'korvane-cli' '文件 > 导入文本…'; do
   grep -qF -- "$text" <<<"$page" || fail "korvane.1 lacks $text"
 done
 echo ok
