@@ -112,6 +112,39 @@ void PngFileToDitheredTiles(benchmark::State& state)
 }
 BENCHMARK(PngFileToDitheredTiles)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A TFT panel's pixels: the whole picture at 1:1 in tiles of 256 x 256, as rgb565, plain and
+// dithered to the panel's 5, 6 and 5 bits (bench/picture_colour.sh puts the command line beside
+// ImageMagick on the same file).
+PictureSettings rgb565Tiles(bool dither)
+{
+    PictureSettings s;
+    s.dotWidth = s.dotHeight = 256;
+    s.mode = PictureMode::Tiles;
+    s.colour = ColourFormat::Rgb565;
+    if (dither)
+        s.rule = DotRule::Dither;
+    return s;
+}
+
+void PngFileToRgb565(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    const QString path = QString::fromStdString(photoPng(side));
+    const PictureSettings s = rgb565Tiles(state.range(1) != 0);
+    for (auto _ : state) {
+        FileConversion c = convertPictureFile(path, s);
+        if (!c.conversion.ok())
+            state.SkipWithError("cannot convert");
+        benchmark::DoNotOptimize(c.conversion.values.data());
+    }
+    perPixel(state, side);
+}
+BENCHMARK(PngFileToRgb565)
+    ->ArgNames({"side", "dither"})
+    ->ArgsProduct({{2048, 4096}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 int main(int argc, char** argv)
 {
     return runBenchmarksIn<QGuiApplication>(argc, argv);

@@ -266,15 +266,22 @@ void readCellLevels(const std::vector<const std::uint32_t*>& rows, long long ima
 
 // One GBK symbol a level: "□" empty, "■" full, and between them the blocks "▁" to "▇", as
 // high as the level (GBK has no lighter shades).
+const char* const kLevelSymbols[] = {"\xA1\xF5", "\xA8\x78", "\xA8\x79", "\xA8\x7A", "\xA8\x7B",
+                                     "\xA8\x7C", "\xA8\x7D", "\xA8\x7E", "\xA1\xF6"};
+
+// Which of kLevelSymbols shows `level` of `maxLevel`.
+unsigned levelSymbolIndex(unsigned level, unsigned maxLevel)
+{
+    if (level == 0)
+        return 0;
+    if (level >= maxLevel)
+        return 8;
+    return std::clamp((level * 8 * 2 + maxLevel) / (2 * maxLevel), 1u, 7u);
+}
+
 const char* levelSymbol(unsigned level, unsigned maxLevel)
 {
-    static const char* const kSymbols[] = {"\xA1\xF5", "\xA8\x78", "\xA8\x79", "\xA8\x7A", "\xA8\x7B",
-                                           "\xA8\x7C", "\xA8\x7D", "\xA8\x7E", "\xA1\xF6"};
-    if (level == 0)
-        return kSymbols[0];
-    if (level >= maxLevel)
-        return kSymbols[8];
-    return kSymbols[std::clamp((level * 8 * 2 + maxLevel) / (2 * maxLevel), 1u, 7u)];
+    return kLevelSymbols[levelSymbolIndex(level, maxLevel)];
 }
 
 // The 16 bytes of "■"/"□" that show one dot byte, first pixel first.
@@ -371,23 +378,53 @@ public:
         m_end = p;
     }
 
-    // A symbol a pixel, as dark as its colour.
+    // A symbol a pixel, as dark as its colour. Values of up to 16 bits take their symbol from a
+    // table made once; wider ones are looked at one by one.
     void addColours(const std::uint8_t* block)
     {
-        static const Palette none;
+        if (m_colourSymbols.empty())
+            makeColourSymbols();
+        const unsigned bits = m_layout.bitsPerPixel;
+        const unsigned bytes = bits / 8;
+        const bool lowFirst = m_layout.reverseBits;
+        if (m_levels.size() < m_length)
+            m_levels.resize(m_length);
         char* p = m_end;
         for (unsigned line = 0; line < m_lines; ++line) {
-            for (unsigned along = 0; along < m_length; ++along, p += 2) {
-                const unsigned x = m_layout.rowGroups() ? along : line, y = m_layout.rowGroups() ? line : along;
-                const std::uint32_t c = shownColour(m_colour, m_layout.level(block, x, y), m_palette ? *m_palette : none);
-                const unsigned dark = 255 - lumaOf((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
-                std::memcpy(p, levelSymbol(dark, 255), 2);
+            const std::uint8_t* in = m_layout.lineBytes(block, line);
+            if (bits < 8) {
+                m_layout.unpackLine(in, m_levels.data());
+                for (unsigned along = 0; along < m_length; ++along, p += 2)
+                    std::memcpy(p, kLevelSymbols[m_colourSymbols[m_levels[along]]], 2);
+            } else {
+                for (unsigned along = 0; along < m_length; ++along, p += 2, in += bytes) {
+                    std::uint32_t v = 0;
+                    for (unsigned i = 0; i < bytes; ++i)
+                        v = v << 8 | in[lowFirst ? bytes - 1 - i : i];
+                    const unsigned symbol = bits <= 16 ? m_colourSymbols[v] : darknessSymbol(v);
+                    std::memcpy(p, kLevelSymbols[symbol], 2);
+                }
             }
             p[0] = '\r';
             p[1] = '\n';
             p += 2;
         }
         m_end = p;
+    }
+
+    unsigned darknessSymbol(std::uint32_t value) const
+    {
+        static const Palette none;
+        const std::uint32_t c = shownColour(m_colour, value, m_palette ? *m_palette : none);
+        return levelSymbolIndex(255 - lumaOf((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF), 255);
+    }
+    void makeColourSymbols()
+    {
+        // Wider values keep one entry, which only says the table is made.
+        const unsigned bits = m_layout.bitsPerPixel <= 16 ? m_layout.bitsPerPixel : 0;
+        m_colourSymbols.resize(std::size_t(1) << bits);
+        for (std::uint32_t v = 0; v < m_colourSymbols.size(); ++v)
+            m_colourSymbols[v] = std::uint8_t(darknessSymbol(v));
     }
 
     void flush()
@@ -410,6 +447,9 @@ private:
     char* m_end;
     const std::uint8_t m_flipWhole;
     const std::uint8_t m_flipRest;
+    // Colours: the symbol of every value of up to 16 bits, and one line's unpacked values.
+    std::vector<std::uint8_t> m_colourSymbols;
+    std::vector<std::uint8_t> m_levels;
 };
 
 // Makes `all` (whole blocks of `layout`) the workspace's generation, block 0 current.

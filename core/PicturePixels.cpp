@@ -273,6 +273,28 @@ void ValueCoder::codeRow(const std::uint32_t* argb, int count, std::uint32_t* va
         st.ditherRow(argb, count, values);
         return;
     }
+    // The common panel formats coded inline for opaque pixels, the format chosen once a row.
+    const auto opaqueRun = [&](auto encode) {
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t p = argb[i];
+            values[i] = (p >> 24) == 0xFF ? encode(p) : st.plain(p);
+        }
+    };
+    if (st.kind == Kind::Colour && !st.negative) {
+        switch (st.format) {
+        case ColourFormat::Rgb565:
+            opaqueRun([](std::uint32_t p) { return (p >> 8 & 0xF800) | (p >> 5 & 0x07E0) | (p >> 3 & 0x001F); });
+            return;
+        case ColourFormat::Rgb888:
+            opaqueRun([](std::uint32_t p) { return p & 0xFFFFFF; });
+            return;
+        case ColourFormat::Rgb332:
+            opaqueRun([](std::uint32_t p) { return (p >> 16 & 0xE0) | (p >> 11 & 0x1C) | (p >> 6 & 0x03); });
+            return;
+        default:
+            break;
+        }
+    }
     for (int i = 0; i < count; ++i)
         values[i] = st.plain(argb[i]);
 }
