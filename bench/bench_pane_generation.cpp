@@ -3,55 +3,18 @@
 // the formatting of the data pane. Runs offscreen; files go to a scratch folder in /tmp.
 #include "core/GlyphWorkspace.h"
 #include "kit/CommandIds.h"
-#include "kit/FrameServices.h"
-#include "views/CFolderListView.h"
-#include "views/CPreviewPane.h"
+#include "tests/support/PaneTestHost.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
-
-// The main frame's part in generation: relay the refresh to the data pane.
-class Host : public QWidget, public FrameServicesStub {
-public:
-    Host(QSize textPaneSize)
-    {
-        auto* layout = new QVBoxLayout(this);
-        data = new CFolderListView(this);
-        text = new CPreviewPane(this);
-        text->setFixedSize(textPaneSize);
-        layout->addWidget(data);
-        layout->addWidget(text);
-    }
-    int refreshDotData(int code) override
-    {
-        if (code == REFRESH_REGENERATE)
-            text->OnGenerate();
-        else
-            data->FormatDataText();
-        return 1;
-    }
-
-    CPreviewPane* text;
-    CFolderListView* data;
-};
-
-// Arg 0: 0 writes to /tmp (a disk here), 1 to /dev/shm (memory).
-std::filesystem::path scratchDir(bool inMemory)
-{
-    std::string pattern = inMemory ? "/dev/shm/korvane-bench-pane-XXXXXX" : "/tmp/korvane-bench-pane-XXXXXX";
-    return ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
-}
 
 void run(benchmark::State& state, unsigned dots, int fontPx, int lines, int cellsPerLine, QSize paneSize)
 {
@@ -59,14 +22,12 @@ void run(benchmark::State& state, unsigned dots, int fontPx, int lines, int cell
     ws = GlyphWorkspace{};
     ws.setDotSize(dots);
     const bool inMemory = state.range(0) == 1;
-    const std::filesystem::path dir = scratchDir(inMemory);
-    if (dir.empty()) {
-        state.SkipWithError("no scratch folder");
-        return;
-    }
+    // Arg 0: 0 writes to /tmp (a disk here), 1 to /dev/shm (memory).
+    const ScratchDir scratch(inMemory ? "/dev/shm" : "/tmp");
+    const std::filesystem::path& dir = scratch.path();
     state.SetLabel(inMemory ? "tmpfs" : "disk");
 
-    Host host(paneSize);
+    PaneTestHost host(paneSize);
     host.text->setOutputDirectory(dir);
     QFont font(QStringLiteral("Unifont"));
     font.setPixelSize(fontPx);
@@ -89,8 +50,6 @@ void run(benchmark::State& state, unsigned dots, int fontPx, int lines, int cell
     if (ws.m_charCount != lines * cellsPerLine)
         state.SkipWithError("the text did not fit the pane");
     state.counters["cells"] = double(ws.m_charCount);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 // 8 lines of 40 characters at 16 x 16.

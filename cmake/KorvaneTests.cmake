@@ -17,7 +17,7 @@ function(korvane_add_qtest_dir prefix dir)
     get_filename_component(_base ${_src} NAME_WE)
     set(_target ${prefix}_${_base})
     add_executable(${_target} ${_src})
-    target_link_libraries(${_target} PRIVATE ${ARGN} Qt6::Test)
+    target_link_libraries(${_target} PRIVATE ${ARGN} korvane_test_support Qt6::Test)
     add_test(NAME ${_target} COMMAND ${_target})
     set_tests_properties(${_target} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -1,6 +1,8 @@
 // `korvane-cli charset`: whole character libraries from the real program. Blocks are checked
 // against unifont.hex's published bits and against what `generate` makes of each character
 // alone; the header is checked by a gcc program that finds blocks through it.
+#include "tests/support/CliRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,29 +12,6 @@
 #include <QtTest>
 
 #include <csignal>
-
-namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-} // namespace
 
 class CliCharsetTest : public QObject {
     Q_OBJECT
@@ -51,8 +30,7 @@ private slots:
     void stoppedBySignalKeepsTheOldFiles();
 
 private:
-    Run run(QStringList args);
-    QString bin() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-cli"); }
+    CliRun run(QStringList args);
     // The block `generate` makes of `character` alone, in Unifont 16 at 16 x 16.
     QByteArray generated(const QString& character, const QStringList& extra = {});
     QStringList files(const QString& dir = QString()) const;
@@ -62,29 +40,22 @@ private:
 
 void CliCharsetTest::init()
 {
-    QDir(m_dir.path()).removeRecursively();
-    QDir().mkpath(m_dir.path());
+    emptyFolder(m_dir.path());
 }
 
-Run CliCharsetTest::run(QStringList args)
+CliRun CliCharsetTest::run(QStringList args)
 {
     args.prepend(QStringLiteral("charset"));
-    QProcess p;
-    p.setWorkingDirectory(m_dir.path());
-    p.start(bin(), args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runCli(args, {.folder = m_dir.path()});
 }
 
 QByteArray CliCharsetTest::generated(const QString& character, const QStringList& extra)
 {
     QTemporaryDir dir;
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    p.start(bin(), QStringList{"generate", "--font", "Unifont", "--font-px", "16", "--dots", "16"} + extra +
-                       QStringList{character});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+    const CliRun r = runCli(QStringList{"generate", "--font", "Unifont", "--font-px", "16", "--dots", "16"} + extra +
+                                QStringList{character},
+                            {.folder = dir.path()});
+    if (r.exitCode != 0)
         return {};
     return readAll(dir.filePath(QStringLiteral("dot.bin")));
 }
@@ -102,7 +73,7 @@ QStringList CliCharsetTest::files(const QString& dir) const
 void CliCharsetTest::gb2312IsTheClassicFontFileOfGenerateBlocks()
 {
     QDir().mkpath(m_dir.filePath(QStringLiteral("lib")));
-    const Run r = run({"--set", "gb2312", "--font", "Unifont", "--font-px", "16", "--dots", "16", "--format", "c51",
+    const CliRun r = run({"--set", "gb2312", "--font", "Unifont", "--font-px", "16", "--dots", "16", "--format", "c51",
                        "--out", "lib/hzk16"});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.exitCode, 0);
@@ -148,7 +119,7 @@ void CliCharsetTest::listFoundThroughItsHeaderByAProgram()
     if (QStandardPaths::findExecutable(QStringLiteral("cc")).isEmpty())
         QSKIP("no C compiler");
     writeAll(m_dir.filePath(QStringLiteral("chars.txt")), "字库\n中文A\n");
-    const Run r = run({"--set", "list:chars.txt", "--font", "Unifont", "--font-px", "16", "--dots", "16", "--format",
+    const CliRun r = run({"--set", "list:chars.txt", "--font", "Unifont", "--font-px", "16", "--dots", "16", "--format",
                        "a51", "--out", "glyphs"});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.exitCode, 0);
@@ -208,7 +179,7 @@ int main(int argc, char **argv)
 void CliCharsetTest::emptySlotsAreEmptyInTheirPolarity()
 {
     // 12 x 12 inverted: every dot bit 1, the four padding bits of each row 0.
-    const Run r = run({"--set", "gb2312", "--font", "Unifont", "--font-px", "16", "--dots", "12", "--invert", "--out", "inv"});
+    const CliRun r = run({"--set", "gb2312", "--font", "Unifont", "--font-px", "16", "--dots", "12", "--invert", "--out", "inv"});
     QCOMPARE(r.exitCode, 0);
     const QByteArray library = readAll(m_dir.filePath(QStringLiteral("inv.bin")));
     QCOMPARE(library.size(), 8178 * 24);
@@ -220,7 +191,7 @@ void CliCharsetTest::emptySlotsAreEmptyInTheirPolarity()
 void CliCharsetTest::levelsAreTheBlocksGenerateMakes()
 {
     // 4 bits at 16 x 16: 8 bytes a row, 128 a block.
-    Run r = run({"--set", "gb2312", "--font", "Unifont", "--font-px", "16", "--dots", "16", "--bpp", "4", "--out", "g4"});
+    CliRun r = run({"--set", "gb2312", "--font", "Unifont", "--font-px", "16", "--dots", "16", "--bpp", "4", "--out", "g4"});
     QCOMPARE(r.exitCode, 0);
     const QByteArray library = readAll(m_dir.filePath(QStringLiteral("g4.bin")));
     QCOMPARE(library.size(), 8178 * 128);
@@ -251,7 +222,7 @@ void CliCharsetTest::missingGlyphsAreSummedUpAndStrictWritesNothing()
         first20 += QLatin1Char(' ') + QChar(c);
     const QStringList args = {"--set", "unicode:4E00-4E18", "--font", "DejaVu Sans", "--font-px", "16", "--dots", "16",
                               "--format", "c51", "--out", "lib"};
-    Run r = run(args + QStringList{"--strict"});
+    CliRun r = run(args + QStringList{"--strict"});
     QCOMPARE(r.exitCode, 5);
     QCOMPARE(r.err, QStringLiteral("korvane-cli charset: --strict: the font has no glyph for 25 of 25 characters:%1 ...;"
                                    " nothing written\n").arg(first20));
@@ -307,7 +278,7 @@ void CliCharsetTest::badInputExitsTwoWritingNothing()
     QDir().mkpath(m_dir.filePath(QStringLiteral("sub")));
     writeAll(m_dir.filePath(QStringLiteral("gbk.txt")), "\xD6\xD0\xCE\xC4");
     writeAll(m_dir.filePath(QStringLiteral("empty.txt")), "\n\r\n");
-    const Run r = run(args);
+    const CliRun r = run(args);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.startsWith(QStringLiteral("korvane-cli charset: ") + message), qPrintable(r.err));
     QCOMPARE(r.out, QString());
@@ -316,7 +287,7 @@ void CliCharsetTest::badInputExitsTwoWritingNothing()
 
 void CliCharsetTest::unwritableFolderExitsFour()
 {
-    Run r = run({"--set", "ascii", "--out", "missing/lib"});
+    CliRun r = run({"--set", "ascii", "--out", "missing/lib"});
     QCOMPARE(r.exitCode, 4);
     QCOMPARE(r.err, QStringLiteral("korvane-cli charset: cannot write into the folder 'missing': No such file or directory\n"));
     writeAll(m_dir.filePath(QStringLiteral("file")), "x");
@@ -335,7 +306,7 @@ void CliCharsetTest::tooLittleSpaceExitsFourBeforeDrawing()
     const QStorageInfo storage(m_dir.path());
     if (double(storage.bytesAvailable()) > least)
         QSKIP("the temporary folder has room for the whole library");
-    const Run r = run({"--set", "unicode:0-10FFFF", "--font", "Unifont", "--font-px", "16", "--dots", "256",
+    const CliRun r = run({"--set", "unicode:0-10FFFF", "--font", "Unifont", "--font-px", "16", "--dots", "256",
                        "--format", "c51", "--radix", "bin", "--per-line", "1", "--out", "lib"});
     QCOMPARE(r.exitCode, 4);
     const QRegularExpressionMatch m =
@@ -355,7 +326,7 @@ void CliCharsetTest::failureMidwayKeepsTheOldFiles()
     writeAll(m_dir.filePath(QStringLiteral("lib.bin")), "old bin");
     writeAll(m_dir.filePath(QStringLiteral("lib.h")), "old header");
     QDir().mkpath(m_dir.filePath(QStringLiteral("lib.c/inside")));
-    const Run r = run({"--set", "ascii", "--font", "Unifont", "--font-px", "16", "--dots", "8x16", "--format", "c51",
+    const CliRun r = run({"--set", "ascii", "--font", "Unifont", "--font-px", "16", "--dots", "8x16", "--format", "c51",
                        "--out", "lib"});
     QCOMPARE(r.exitCode, 4);
     QVERIFY2(r.err.startsWith(QStringLiteral("korvane-cli charset: 无法写入文件 \"lib.c\": ")), qPrintable(r.err));
@@ -371,7 +342,7 @@ void CliCharsetTest::stoppedBySignalKeepsTheOldFiles()
     // Seconds of work: 20,902 glyphs of 256 x 256.
     QProcess p;
     p.setWorkingDirectory(m_dir.path());
-    p.start(bin(), {"charset", "--set", "unicode:4E00-9FA5", "--font", "WenQuanYi Zen Hei", "--font-px", "256",
+    p.start(korvaneCli(), {"charset", "--set", "unicode:4E00-9FA5", "--font", "WenQuanYi Zen Hei", "--font-px", "256",
                     "--dots", "256", "--format", "c51", "--out", "big"});
     QVERIFY(p.waitForStarted());
     QTest::qWait(300);

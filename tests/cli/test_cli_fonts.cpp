@@ -1,6 +1,8 @@
 // Fonts from files and chains of fonts on the command line, and character sets from source
 // code: the real korvane-cli, each run a fresh process (no font in use before the files are
 // read), checked against the same fonts by family and against literal reports.
+#include "tests/support/CliRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,25 +17,6 @@ namespace {
 const QString kWqy12 = QStringLiteral("/usr/share/fonts/X11/misc/wenquanyi_12pt.pcf");
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 const QString kUnifont = QStringLiteral("/usr/share/fonts/opentype/unifont/unifont.otf");
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 // Rows of a block of `width` (a multiple of 8) dots a row, from row `from` on.
 QByteArray rows(const QByteArray& block, int width, int from, int count)
@@ -58,8 +41,7 @@ private slots:
     void scanSetReportsFirstUsesAndSkippedFiles();
 
 private:
-    Run run(const QStringList& args);
-    QString bin() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-cli"); }
+    CliRun run(const QStringList& args);
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QStringList files() const;
 
@@ -75,22 +57,16 @@ void CliFontsTest::initTestCase()
 
 void CliFontsTest::init()
 {
-    QDir(m_dir.path()).removeRecursively();
-    QDir().mkpath(m_dir.path());
+    emptyFolder(m_dir.path());
 }
 
-Run CliFontsTest::run(const QStringList& args)
+CliRun CliFontsTest::run(const QStringList& args)
 {
     // generate writes into an existing folder
     const qsizetype dir = args.indexOf(QStringLiteral("--dir"));
     if (dir >= 0 && dir + 1 < args.size())
         QDir().mkpath(path(args[dir + 1]));
-    QProcess p;
-    p.setWorkingDirectory(m_dir.path());
-    p.start(bin(), args);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runCli(args, {.folder = m_dir.path(), .timeoutMs = 120000});
 }
 
 QStringList CliFontsTest::files() const
@@ -114,7 +90,7 @@ void CliFontsTest::outlineFontByPathEqualsItsFamily()
     const QStringList common{QStringLiteral("charset"), QStringLiteral("--set"), QStringLiteral("gb2312-hanzi"),
                              QStringLiteral("--font-px"), QStringLiteral("16"), QStringLiteral("--dots"),
                              QStringLiteral("16")};
-    Run r = run(common + QStringList{QStringLiteral("--font-file"), kUnifont, QStringLiteral("--out"), QStringLiteral("file")});
+    CliRun r = run(common + QStringList{QStringLiteral("--font-file"), kUnifont, QStringLiteral("--out"), QStringLiteral("file")});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     r = run(common + QStringList{QStringLiteral("--font"), QStringLiteral("Unifont"), QStringLiteral("--out"), QStringLiteral("family")});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
@@ -148,7 +124,7 @@ void CliFontsTest::webFontsDrawAsTheirTtf()
         QSKIP("python3-fonttools (with brotli for WOFF2) is not installed (bash dev.sh test installs it)");
     QByteArray expected;
     for (const QString& font : {kDejaVu, path(QStringLiteral("DejaVuSans.woff")), path(QStringLiteral("DejaVuSans.woff2"))}) {
-        const Run r = run({QStringLiteral("generate"), QStringLiteral("--font-file"), font, QStringLiteral("--font-px"),
+        const CliRun r = run({QStringLiteral("generate"), QStringLiteral("--font-file"), font, QStringLiteral("--font-px"),
                            QStringLiteral("16"), QStringLiteral("--dots"), QStringLiteral("16"), QStringLiteral("--dir"),
                            QStringLiteral("out"), QStringLiteral("Ag")});
         QVERIFY2(r.exitCode == 0, qPrintable(font + QLatin1Char(' ') + r.err));
@@ -176,7 +152,7 @@ void CliFontsTest::fileDrawsItsOwnFaceOverAnInstalledFamily()
         QSKIP("python3-fonttools is not installed (bash dev.sh test installs it)");
 
     const auto generate = [&](const QStringList& font, const QString& text, const QString& dir) {
-        const Run r = run(QStringList{QStringLiteral("generate")} + font +
+        const CliRun r = run(QStringList{QStringLiteral("generate")} + font +
                           QStringList{QStringLiteral("--font-px"), QStringLiteral("32"), QStringLiteral("--dots"),
                                       QStringLiteral("32"), QStringLiteral("--dir"), dir, text});
         return r.exitCode == 0 ? readAll(path(dir + QStringLiteral("/dot.bin"))) : QByteArray();
@@ -196,7 +172,7 @@ void CliFontsTest::chainDrawsEachCharacterFromItsFirstFont()
     QVERIFY(writeAll(path("chars.txt"), QStringLiteral("中A\u0F00").toUtf8()));
     const QStringList layout{QStringLiteral("--set"), QStringLiteral("list:chars.txt"), QStringLiteral("--dots"),
                              QStringLiteral("16x20")};
-    Run r = run(QStringList{QStringLiteral("charset")} + layout +
+    CliRun r = run(QStringList{QStringLiteral("charset")} + layout +
                 QStringList{QStringLiteral("--font-file"), kDejaVu, QStringLiteral("--font-file"), kWqy12,
                             QStringLiteral("--font-px"), QStringLiteral("16"), QStringLiteral("--out"),
                             QStringLiteral("chain"), QStringLiteral("--font-report"), QStringLiteral("fonts.txt")});
@@ -235,7 +211,7 @@ void CliFontsTest::chainDrawsEachCharacterFromItsFirstFont()
 // --strict: exit 5 naming the characters, no dot or library file, and the font report written.
 void CliFontsTest::strictRefusesWhatNoFontHasAndStillReports()
 {
-    Run r = run({QStringLiteral("generate"), QStringLiteral("--font-file"), kDejaVu, QStringLiteral("--font-px"),
+    CliRun r = run({QStringLiteral("generate"), QStringLiteral("--font-file"), kDejaVu, QStringLiteral("--font-px"),
                  QStringLiteral("16"), QStringLiteral("--strict"), QStringLiteral("--font-report"),
                  QStringLiteral("report.txt"), QStringLiteral("Ab中文")});
     QCOMPARE(r.exitCode, 5);
@@ -305,7 +281,7 @@ void CliFontsTest::badFontFilesExitTwoWritingNothing()
                                      ? QStringList{QStringLiteral("中")}
                                      : QStringList{QStringLiteral("--set"), QStringLiteral("ascii"), QStringLiteral("--out"),
                                                    QStringLiteral("lib")};
-        const Run r = run(QStringList{command} + font + QStringList{QStringLiteral("--font-report"), QStringLiteral("r.txt")} + rest);
+        const CliRun r = run(QStringList{command} + font + QStringList{QStringLiteral("--font-report"), QStringLiteral("r.txt")} + rest);
         QCOMPARE(r.exitCode, 2);
         QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
         QVERIFY2(r.err.contains(QLatin1Char('\'') + named + QLatin1Char('\'')) && r.err.contains(reason), qPrintable(r.err));
@@ -326,7 +302,7 @@ void CliFontsTest::scanSetReportsFirstUsesAndSkippedFiles()
                              QStringLiteral("--font"), QStringLiteral("Unifont"), QStringLiteral("--font-px"),
                              QStringLiteral("16"), QStringLiteral("--dots"), QStringLiteral("16"), QStringLiteral("--out"),
                              QStringLiteral("lib")};
-    Run r = run(common + QStringList{QStringLiteral("--set-report"), QStringLiteral("set.txt")});
+    CliRun r = run(common + QStringList{QStringLiteral("--set-report"), QStringLiteral("set.txt")});
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QCOMPARE(readAll(path("set.txt")), QStringLiteral("U+83DC\t菜\tsrc/gbk/menu.c:1\n"
                                                       "U+5355\t单\tsrc/gbk/menu.c:1\n"

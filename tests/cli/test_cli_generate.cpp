@@ -1,19 +1,11 @@
 // `korvane-cli generate`: files, standard output, exit codes and messages of the real program.
+#include "tests/support/CliRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-} // namespace
 
 class CliGenerateTest : public QObject {
     Q_OBJECT
@@ -41,44 +33,33 @@ private slots:
     void levelsAreWrittenAndShownAtEveryDepth();
 
 private:
-    Run run(QStringList args, const QByteArray& input = {});
-    Run runCli(const QStringList& args, const QByteArray& input = {});
+    CliRun run(QStringList args, const QByteArray& input = {});
+    CliRun runCli(const QStringList& args, const QByteArray& input = {});
 
     QTemporaryDir m_dir;
 };
 
 void CliGenerateTest::init()
 {
-    QDir(m_dir.path()).removeRecursively();
-    QDir().mkpath(m_dir.path());
+    emptyFolder(m_dir.path());
 }
 
-Run CliGenerateTest::run(QStringList args, const QByteArray& input)
+CliRun CliGenerateTest::run(QStringList args, const QByteArray& input)
 {
     args.prepend(QStringLiteral("generate"));
     return runCli(args, input);
 }
 
-Run CliGenerateTest::runCli(const QStringList& args, const QByteArray& input)
+CliRun CliGenerateTest::runCli(const QStringList& args, const QByteArray& input)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // As on servers and CI runners: Qt notes the missing runtime folder, and the command
     // line must keep that off standard error, which carries its own messages only.
-    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(m_dir.path());
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-cli"), args);
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return ::runCli(args, {.folder = m_dir.path(), .input = input, .withoutRuntimeDir = true});
 }
 
 void CliGenerateTest::writesFilesAndPrintsCharacterZero()
 {
-    const Run r = run({"--font", "Unifont", "--font-px", "16", "--dots", "16", "--scan", "v", "--reverse",
+    const CliRun r = run({"--font", "Unifont", "--font-px", "16", "--dots", "16", "--scan", "v", "--reverse",
                        QStringLiteral("中A")});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.exitCode, 0);
@@ -104,7 +85,7 @@ void CliGenerateTest::batchAndTextFile()
     const QString out = m_dir.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
 
-    const Run r = run({"--text-file", text.fileName(), "--font=Unifont", "--font-px=16", "--dots=16",
+    const CliRun r = run({"--text-file", text.fileName(), "--font=Unifont", "--font-px=16", "--dots=16",
                        "--format", "c51", "--batch", "--dir", out});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.exitCode, 0);
@@ -125,7 +106,7 @@ void CliGenerateTest::pageOrderInvertedBinaryDeclared()
 {
     // unifont 4E2D in pages of 8 rows, a byte per column, worked out from unifont.hex's rows
     // 0100 x4, 3FF8, 2108 x5, 3FF8, 2108, 0100 x4.
-    Run r = run({"--font", "Unifont", "--font-px", "16", "--dots", "16x16", "--scan", "page", "--format", "c51",
+    CliRun r = run({"--font", "Unifont", "--font-px", "16", "--dots", "16x16", "--scan", "page", "--format", "c51",
                  "--per-line", "16", QStringLiteral("中")});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.exitCode, 0);
@@ -176,7 +157,7 @@ void CliGenerateTest::longLinesDoNotWrap()
     // 120 characters a line: far wider than any default window, so a pane that wrapped
     // would leave the later cells blank.
     const QString line = QString(120, QChar(0x4E2D));
-    const Run r = run({"--font", "Unifont", "--font-px", "16", "--dots", "16", line + QLatin1Char('\n') + line});
+    const CliRun r = run({"--font", "Unifont", "--font-px", "16", "--dots", "16", line + QLatin1Char('\n') + line});
     QCOMPARE(r.exitCode, 0);
     QFile dot(m_dir.filePath(QStringLiteral("dot.bin")));
     QVERIFY(dot.open(QIODevice::ReadOnly));
@@ -191,7 +172,7 @@ void CliGenerateTest::characterCellsStartWhereTheirCharacterIs()
 {
     // 'A' is 8 pixels wide in Unifont, so 中's cell starts at x = 8: 8 x 16 windows hold the
     // letter and then the left half of the hanzi (unifont.hex 0041, and 4E2D's first bytes).
-    const Run r = run({"--font", "Unifont", "--font-px", "16", "--dots", "8x16", "--char-cells", QStringLiteral("A中")});
+    const CliRun r = run({"--font", "Unifont", "--font-px", "16", "--dots", "8x16", "--char-cells", QStringLiteral("A中")});
     QCOMPARE(r.exitCode, 0);
     QFile dot(m_dir.filePath(QStringLiteral("dot.bin")));
     QVERIFY(dot.open(QIODevice::ReadOnly));
@@ -234,7 +215,7 @@ void CliGenerateTest::badOptionsExitTwoWithUsage()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
-    const Run r = run(args);
+    const CliRun r = run(args);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.startsWith(QStringLiteral("korvane-cli generate: ") + message), qPrintable(r.err));
     QVERIFY(r.err.contains(QStringLiteral("\nusage: korvane-cli generate [options] TEXT\n")));
@@ -255,7 +236,7 @@ void CliGenerateTest::unreadableTextFileExitsTwoInOneLine()
 {
     QFETCH(QString, file);
     QFETCH(QString, reason);
-    const Run r = run({"--text-file", file});
+    const CliRun r = run({"--text-file", file});
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.err, QStringLiteral("korvane-cli generate: cannot read '%1': %2\n").arg(file, reason));
     QCOMPARE(r.out, QString());
@@ -263,7 +244,7 @@ void CliGenerateTest::unreadableTextFileExitsTwoInOneLine()
 
 void CliGenerateTest::textFromStandardInput()
 {
-    const Run r = run({"--text-file", "-", "--font", "Unifont", "--font-px=16", "--dots=16", "--format=c51"},
+    const CliRun r = run({"--text-file", "-", "--font", "Unifont", "--font-px=16", "--dots=16", "--format=c51"},
                       "\xE4\xB8\xAD");
     QCOMPARE(r.err, QString());
     QCOMPARE(r.exitCode, 0);
@@ -272,7 +253,7 @@ void CliGenerateTest::textFromStandardInput()
 
 void CliGenerateTest::characterOutsideGbkExitsThree()
 {
-    const Run r = run({QStringLiteral("中😀")});
+    const CliRun r = run({QStringLiteral("中😀")});
     QCOMPARE(r.exitCode, 3);
     QCOMPARE(r.err, QStringLiteral("korvane-cli generate: 第 2 个字符“😀”(U+1F600)无法用 GBK 编码表示\n"));
     QCOMPARE(r.out, QString());
@@ -291,7 +272,7 @@ void CliGenerateTest::nothingToGenerateExitsTwoAndKeepsTheFiles_data()
 void CliGenerateTest::nothingToGenerateExitsTwoAndKeepsTheFiles()
 {
     QFETCH(QStringList, args);
-    const Run first = run({"--dots", "32", "--batch", QStringLiteral("中")});
+    const CliRun first = run({"--dots", "32", "--batch", QStringLiteral("中")});
     QCOMPARE(first.exitCode, 0);
     const QStringList names{"DotA.ASM", "DotT.TXT", "abc1.txt", "dot.bin"};
     QMap<QString, QByteArray> before;
@@ -302,7 +283,7 @@ void CliGenerateTest::nothingToGenerateExitsTwoAndKeepsTheFiles()
         QVERIFY(!before[name].isEmpty());
     }
 
-    const Run r = run(QStringList{"--dots", "32"} + args);
+    const CliRun r = run(QStringList{"--dots", "32"} + args);
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.err, QStringLiteral("korvane-cli generate: nothing to generate: the text has no character cell\n"));
     QCOMPARE(r.out, QString());
@@ -317,7 +298,7 @@ void CliGenerateTest::nothingToGenerateExitsTwoAndKeepsTheFiles()
 void CliGenerateTest::unwritableFileExitsFour()
 {
     const QString dir = m_dir.filePath(QStringLiteral("missing"));
-    const Run r = run({"--dots", "16", "--dir", dir, QStringLiteral("中")});
+    const CliRun r = run({"--dots", "16", "--dir", dir, QStringLiteral("中")});
     QCOMPARE(r.exitCode, 4);
     QCOMPARE(r.err, QStringLiteral("korvane-cli generate: 无法写入文件 \"%1/dot.bin\": No such file or directory; "
                                    "无法写入文件 \"%1/abc1.txt\": No such file or directory\n").arg(dir));
@@ -339,7 +320,7 @@ void CliGenerateTest::unwritableStandardOutputExitsFour()
 
 void CliGenerateTest::helpGoesToStandardOutput()
 {
-    const Run r = run({"--help"});
+    const CliRun r = run({"--help"});
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.startsWith(QStringLiteral("usage: korvane-cli generate [options] TEXT\n")));
     QCOMPARE(r.err, QString());
@@ -347,7 +328,7 @@ void CliGenerateTest::helpGoesToStandardOutput()
 
 void CliGenerateTest::frontVersionHelpAndUnknownCommands()
 {
-    Run r = runCli({"--version"});
+    CliRun r = runCli({"--version"});
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(QRegularExpression(QStringLiteral("^korvane-cli \\d+\\.\\d+\\n$")).match(r.out).hasMatch(), qPrintable(r.out));
 
@@ -388,7 +369,7 @@ void CliGenerateTest::showDrawsDotBinAndByteText()
                                       QStringList{"--scan=band", "--invert"}, QStringList{"--scan=v"}}) {
         QCOMPARE(run(QStringList{"--font", "Unifont", "--font-px", "16", "--dots", "16", "--format", "c51", "--batch",
                                  QStringLiteral("中中")} + layout).exitCode, 0);
-        Run r = runCli(QStringList{"show", m_dir.filePath("dot.bin"), "--dots", "16", "--ascii"} + layout);
+        CliRun r = runCli(QStringList{"show", m_dir.filePath("dot.bin"), "--dots", "16", "--ascii"} + layout);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.out, glyph + "\n" + glyph);
         r = runCli(QStringList{"show", m_dir.filePath("DotC.C"), "--ascii"} + layout);
@@ -399,7 +380,7 @@ void CliGenerateTest::showDrawsDotBinAndByteText()
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("0x80, 0x01,\n0xFF 7");
     text.close();
-    Run r = runCli({"show", text.fileName(), "--dots=8x2"});
+    CliRun r = runCli({"show", text.fileName(), "--dots=8x2"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QStringLiteral("■□□□□□□□\n□□□□□□□■\n\n■■■■■■■■\n□□□□□■■■\n"));
     r = runCli({"show", text.fileName(), "--dots=8x3"});
@@ -428,7 +409,7 @@ void CliGenerateTest::levelsAreWrittenAndShownAtEveryDepth()
                                          ".#....#....#....\n.#....#....#....\n.###########....\n.#....#....#....\n"
                                          "......#.........\n......#.........\n......#.........\n......#.........\n"
                                          "......#.........\n................\n................\n................\n");
-    Run r = run({"--font-file", font, "--dots", "16", "--bpp", "4", "--format", "c51", "--batch", QStringLiteral("中")});
+    CliRun r = run({"--font-file", font, "--dots", "16", "--bpp", "4", "--format", "c51", "--batch", QStringLiteral("中")});
     QCOMPARE(r.exitCode, 0);
     // Pixel 6 of the top row is the high half of the row's fourth byte.
     QVERIFY2(r.out.startsWith(QStringLiteral(";你输入的字为:   宽×高=16×16   位深=4\n"

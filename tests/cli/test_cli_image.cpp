@@ -1,4 +1,6 @@
 // `korvane-cli image`: files, standard output, exit codes and messages of the real program.
+#include "tests/support/CliRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -6,12 +8,6 @@
 #include <QtTest>
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 // 16 x 8 as plain PBM: tile 0 has its top row and its bottom-left pixel, tile 1 its left column.
 const QByteArray kTwoTiles = "P1\n16 8\n"
@@ -40,7 +36,7 @@ private slots:
     void aDeletedCurrentFolderExitsFour();
 
 private:
-    Run run(const QStringList& args);
+    CliRun run(const QStringList& args);
     QString write(const char* name, const QByteArray& content);
 
     QTemporaryDir m_dir;
@@ -48,8 +44,7 @@ private:
 
 void CliImageTest::init()
 {
-    QDir(m_dir.path()).removeRecursively();
-    QDir().mkpath(m_dir.path());
+    emptyFolder(m_dir.path());
 }
 
 QString CliImageTest::write(const char* name, const QByteArray& content)
@@ -60,20 +55,15 @@ QString CliImageTest::write(const char* name, const QByteArray& content)
     return f.fileName();
 }
 
-Run CliImageTest::run(const QStringList& args)
+CliRun CliImageTest::run(const QStringList& args)
 {
-    QProcess p;
-    p.setWorkingDirectory(m_dir.path());
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-cli"), QStringList{"image"} + args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runCli(QStringList{"image"} + args, {.folder = m_dir.path()});
 }
 
 void CliImageTest::writesTheTilesAndPrintsTileZero()
 {
     const QString picture = write("two.pbm", kTwoTiles);
-    const Run r = run({picture, "--tiles", "--dots", "8", "--scan", "v", "--batch"});
+    const CliRun r = run({picture, "--tiles", "--dots", "8", "--scan", "v", "--batch"});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QStringLiteral(";你输入的字为:   宽×高=8×8\nDB  081H, 080H, 080H, 080H, 080H, 080H, 080H, 080H\n"));
@@ -114,7 +104,7 @@ void CliImageTest::badOptionsExitTwoWithUsage()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
-    const Run r = run(args);
+    const CliRun r = run(args);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.startsWith(QStringLiteral("korvane-cli image: ") + message), qPrintable(r.err));
     QVERIFY(r.err.contains(QStringLiteral("\nusage: korvane-cli image FILE [options]\n")));
@@ -126,7 +116,7 @@ void CliImageTest::unwritableDirectoryExitsFour()
 {
     const QString picture = write("two.pbm", kTwoTiles);
     const QString dir = m_dir.filePath(QStringLiteral("missing"));
-    const Run r = run({picture, "--batch", "--dir", dir});
+    const CliRun r = run({picture, "--batch", "--dir", dir});
     QCOMPARE(r.exitCode, 4);
     QVERIFY2(r.err.startsWith(QStringLiteral("korvane-cli image: 无法写入文件 \"%1/dot.bin\": No such file or directory; ")
                                   .arg(dir)),
@@ -158,7 +148,7 @@ void CliImageTest::badPictureExitsSixWithTheReason()
     QFETCH(QStringList, options);
     QFETCH(QString, reason);
     const QString picture = content.isEmpty() ? m_dir.filePath(QStringLiteral("gone.png")) : write("picture", content);
-    const Run r = run(QStringList{picture} + options);
+    const CliRun r = run(QStringList{picture} + options);
     QCOMPARE(r.exitCode, 6);
     const QString prefix = QStringLiteral("korvane-cli image: 无法读取图片 \"%1\": ").arg(picture);
     QVERIFY2(r.err.startsWith(prefix + reason), qPrintable(r.err));
@@ -177,14 +167,14 @@ void CliImageTest::aDrawingThatReadsAnotherFileExitsSix()
                                                      "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"16\" "
                                                      "height=\"8\"><image width=\"16\" height=\"8\" xlink:href=\"" +
                                                          target.toUtf8() + "\"/></svg>");
-        const Run r = run({drawing, "--tiles", "--dots", "8"});
+        const CliRun r = run({drawing, "--tiles", "--dots", "8"});
         QCOMPARE(r.exitCode, 6);
         QCOMPARE(r.err, QStringLiteral("korvane-cli image: 无法读取图片 \"%1\": SVG 引用了图片以外的文件 \"%2\", 不会去读它\n")
                             .arg(drawing, target));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("dot.bin"))));
     }
     // The FIFO itself as the picture is refused at once too.
-    const Run r = run({fifo});
+    const CliRun r = run({fifo});
     QCOMPARE(r.exitCode, 6);
     QVERIFY2(r.err.contains(QStringLiteral("这不是普通文件")), qPrintable(r.err));
 }

@@ -1,21 +1,13 @@
 // `korvane-cli image --color` and `--bpp`: the files of the real program for pictures of known
 // colours, and the options that clash with a colour format.
+#include "tests/support/CliRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-} // namespace
 
 class CliImageColourTest : public QObject {
     Q_OBJECT
@@ -31,7 +23,7 @@ private slots:
     void clashingOptionsExitTwo();
 
 private:
-    Run run(const QStringList& args, const QString& command = QStringLiteral("image"));
+    CliRun run(const QStringList& args, const QString& command = QStringLiteral("image"));
     QString knownPicture();
     QByteArray file(const char* name) const;
 
@@ -40,18 +32,12 @@ private:
 
 void CliImageColourTest::init()
 {
-    QDir(m_dir.path()).removeRecursively();
-    QDir().mkpath(m_dir.path());
+    emptyFolder(m_dir.path());
 }
 
-Run CliImageColourTest::run(const QStringList& args, const QString& command)
+CliRun CliImageColourTest::run(const QStringList& args, const QString& command)
 {
-    QProcess p;
-    p.setWorkingDirectory(m_dir.path());
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-cli"), QStringList{command} + args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runCli(QStringList{command} + args, {.folder = m_dir.path()});
 }
 
 // 4 x 2: red, green, blue, white; black, grey 80, nothing (alpha 0), red at alpha 80.
@@ -101,7 +87,7 @@ void CliImageColourTest::knownColoursGiveTheirWords()
     QFETCH(QStringList, options);
     QFETCH(QByteArray, dots);
     QFETCH(QString, header);
-    const Run r = run(QStringList{knownPicture(), "--dots", "4x2", "--actual", "--format", "c51"} + options);
+    const CliRun r = run(QStringList{knownPicture(), "--dots", "4x2", "--actual", "--format", "c51"} + options);
     QCOMPARE(r.err, QString());
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(file("dot.bin").toHex().toUpper(), dots);
@@ -114,7 +100,7 @@ void CliImageColourTest::knownColoursGiveTheirWords()
 
 void CliImageColourTest::theBatchTextNamesTheFormatAndHoldsThePalette()
 {
-    const Run r = run({knownPicture(), "--tiles", "--dots", "2x2", "--color", "index8", "--format", "c51", "--batch",
+    const CliRun r = run({knownPicture(), "--tiles", "--dots", "2x2", "--color", "index8", "--format", "c51", "--batch",
                        "--array", "logo", "--per-line", "16"});
     QCOMPARE(r.exitCode, 0);
     const QByteArray gbk = file("DotC.C");
@@ -136,7 +122,7 @@ void CliImageColourTest::aPaletteFileIsUsedAsItStands()
     QVERIFY(palette.open(QIODevice::WriteOnly));
     palette.write("FFFFFF\n000000\n");
     palette.close();
-    const Run r = run({knownPicture(), "--dots", "4x2", "--actual", "--color", "index1", "--palette", "bw.txt"});
+    const CliRun r = run({knownPicture(), "--dots", "4x2", "--actual", "--color", "index1", "--palette", "bw.txt"});
     QCOMPARE(r.err, QString());
     QCOMPARE(file("dot.bin").toHex().toUpper(), QByteArray("E080"));
     QCOMPARE(file("palette.bin").toHex().toUpper(), QByteArray("FFFFFF000000"));
@@ -145,12 +131,12 @@ void CliImageColourTest::aPaletteFileIsUsedAsItStands()
 void CliImageColourTest::showReadsTheFormatFromTheHeader()
 {
     // Low byte first, as the header says; colours drawn by how dark they are.
-    const Run image = run({knownPicture(), "--dots", "4x2", "--actual", "--color", "rgb565", "--byte-order", "le"});
+    const CliRun image = run({knownPicture(), "--dots", "4x2", "--actual", "--color", "rgb565", "--byte-order", "le"});
     QFile text(m_dir.filePath(QStringLiteral("pixels.txt")));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write(image.out.toUtf8());
     text.close();
-    const Run shown = run({"pixels.txt", "--ascii"}, QStringLiteral("show"));
+    const CliRun shown = run({"pixels.txt", "--ascii"}, QStringLiteral("show"));
     QCOMPARE(shown.err, QString());
     QCOMPARE(shown.out, QStringLiteral("*+*.\n#+.:\n"));
 }
@@ -171,12 +157,12 @@ void CliImageColourTest::everyFrameOfAnAnimationIsAGlyph()
     QVERIFY(gif.open(QIODevice::WriteOnly));
     gif.write(kGif, sizeof kGif - 1);
     gif.close();
-    const Run r = run({"anim.gif", "--frames", "--dots", "2", "--color", "rgb565"});
+    const CliRun r = run({"anim.gif", "--frames", "--dots", "2", "--color", "rgb565"});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(file("dot.bin").toHex().toUpper(), QByteArray("F800F800F800001F07E007E007E007E0"));
     QCOMPARE(file("frames.txt"), QByteArray("0 100\r\n1 250\r\n"));
-    const Run tiles = run({"anim.gif", "--frames", "--tiles", "--dots", "2"});
+    const CliRun tiles = run({"anim.gif", "--frames", "--tiles", "--dots", "2"});
     QCOMPARE(tiles.exitCode, 2);
     QVERIFY2(tiles.err.startsWith(QStringLiteral("korvane-cli image: --frames makes each frame one glyph")),
              qPrintable(tiles.err));
@@ -221,7 +207,7 @@ void CliImageColourTest::clashingOptionsExitTwo()
 {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
-    const Run r = run(QStringList{knownPicture()} + args);
+    const CliRun r = run(QStringList{knownPicture()} + args);
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.startsWith(QStringLiteral("korvane-cli image: ") + message), qPrintable(r.err));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"known.png"});

@@ -1,7 +1,7 @@
 // What reaches korvane-cli: files read through one reader (regular files only, bounded),
 // names as bytes, raw dots that happen to look like letters, and the exit statuses when the
 // output or the current folder is gone.
-#include "RawCliRun.h"
+#include "tests/support/RawCliRun.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

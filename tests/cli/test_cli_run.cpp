@@ -1,6 +1,8 @@
 // `korvane-cli run`: job files run by the real program, compared with the command lines they
 // stand for.
 #include <QCryptographicHash>
+#include "tests/support/CliRun.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,26 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 // Every file below `dir` with its content's hash, by relative path; hidden files too, but not
 // the output folders' lock files, which stay by design.
@@ -82,8 +64,7 @@ private slots:
     void pictureJobsListTheFilesTheyWriteAndReadTheirPalette();
 
 private:
-    Run run(const QStringList& args, const QString& cwd = {}, const QProcessEnvironment& env = {});
-    QString bin() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/korvane-cli"); }
+    CliRun run(const QStringList& args, const QString& cwd = {}, const QProcessEnvironment& env = {});
     QString path(const QString& name) const { return m_dir.filePath(name); }
     void makeProject(const QString& root);
 
@@ -92,20 +73,15 @@ private:
 
 void CliRunTest::init()
 {
-    QDir(m_dir.path()).removeRecursively();
-    QDir().mkpath(m_dir.path());
+    emptyFolder(m_dir.path());
 }
 
-Run CliRunTest::run(const QStringList& args, const QString& cwd, const QProcessEnvironment& env)
+CliRun CliRunTest::run(const QStringList& args, const QString& cwd, const QProcessEnvironment& env)
 {
-    QProcess p;
-    p.setWorkingDirectory(cwd.isEmpty() ? m_dir.path() : cwd);
+    CliOptions options{.folder = cwd.isEmpty() ? m_dir.path() : cwd, .timeoutMs = 120000};
     if (!env.isEmpty())
-        p.setProcessEnvironment(env);
-    p.start(bin(), args);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        options.env = env;
+    return runCli(args, options);
 }
 
 void CliRunTest::makeProject(const QString& root)
@@ -119,7 +95,7 @@ void CliRunTest::makeProject(const QString& root)
 void CliRunTest::jobsWriteWhatTheirCommandLinesWrite()
 {
     makeProject(path("a"));
-    const Run r = run({"run", "jobs.korvane.json"}, path("a"));
+    const CliRun r = run({"run", "jobs.korvane.json"}, path("a"));
     QCOMPARE(r.err, QString());
     QCOMPARE(r.exitCode, 0);
 
@@ -151,7 +127,7 @@ void CliRunTest::theFirstFailingJobEndsTheRunWithItsStatus()
 ]}
 )");
     QDir().mkpath(path("later"));
-    const Run r = run({"run", "jobs.korvane.json"});
+    const CliRun r = run({"run", "jobs.korvane.json"});
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.endsWith("korvane-cli run: jobs.korvane.json:3: job 2 (\"odd\") (charset) failed with exit status 2\n"),
              qPrintable(r.err));
@@ -197,7 +173,7 @@ void CliRunTest::badJobFilesExitTwoNamingJobFieldAndLine()
     QFETCH(QByteArray, jobs);
     QFETCH(QString, message);
     writeAll(path("x.korvane.json"), jobs);
-    const Run r = run({"run", "x.korvane.json"});
+    const CliRun r = run({"run", "x.korvane.json"});
     QCOMPARE(r.err, "korvane-cli run: x.korvane.json: " + message + "\n");
     QCOMPARE(r.exitCode, 2);
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"x.korvane.json"});
@@ -207,7 +183,7 @@ void CliRunTest::outputsGoToDirInputsStayWithTheJobFile()
 {
     makeProject(path("src-tree"));
     QDir().mkpath(path("build/gen"));
-    const Run listed = run({"run", "src-tree/jobs.korvane.json", "--dir", "build", "--list-outputs"});
+    const CliRun listed = run({"run", "src-tree/jobs.korvane.json", "--dir", "build", "--list-outputs"});
     QCOMPARE(listed.exitCode, 0);
     const QString b = QFileInfo(path("build")).canonicalFilePath();
     QCOMPARE(listed.out, QStringList({b + "/gen/hz.bin", b + "/gen/hz.h", b + "/gen/hz.c", b + "/gen/dot.bin",
@@ -217,7 +193,7 @@ void CliRunTest::outputsGoToDirInputsStayWithTheJobFile()
     QCOMPARE(names(path("build/gen")), QStringList());
 
     // From anywhere.
-    const Run r = run({"run", path("src-tree/jobs.korvane.json"), "--dir", path("build")}, path("src-tree/src"));
+    const CliRun r = run({"run", path("src-tree/jobs.korvane.json"), "--dir", path("build")}, path("src-tree/src"));
     QCOMPARE(r.err, QString());
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(names(path("build/gen")),
@@ -234,7 +210,7 @@ void CliRunTest::depfileNamesTheOutputsAndEveryInput()
   {"command": "charset", "set": "list:chars.txt", "out": "gen/list", "dots": 16, "format": "a51"},
   {"command": "generate", "text-file": "chars.txt", "dots": 16, "dir": "gen"}
 ]})");
-    const Run r = run({"run", "p q/jobs.korvane.json", "--depfile", "out.d"});
+    const CliRun r = run({"run", "p q/jobs.korvane.json", "--depfile", "out.d"});
     QCOMPARE(r.exitCode, 0);
     const QString p = QFileInfo(path("p q")).canonicalFilePath().replace(' ', "\\ ");
     QCOMPARE(QString::fromUtf8(readAll(path("out.d"))),
@@ -249,7 +225,7 @@ void CliRunTest::depfileNamesTheOutputsAndEveryInput()
                  .replace("P/", p + "/"));
 
     // charset writes the same for itself.
-    const Run c = run({"charset", "--set", "scan:src", "--dots", "16", "--out", "gen/hz", "--depfile", "hz.d"},
+    const CliRun c = run({"charset", "--set", "scan:src", "--dots", "16", "--out", "gen/hz", "--depfile", "hz.d"},
                       path("p q"));
     QCOMPARE(c.exitCode, 0);
     QCOMPARE(QString::fromUtf8(readAll(path("p q/hz.d"))),
@@ -284,7 +260,7 @@ void CliRunTest::sameBytesWhateverThreadsLocaleZoneAndFolder()
         env.insert("LC_ALL", each.lang);
         env.insert("LANG", each.lang);
         env.insert("TZ", each.tz);
-        const Run r = run({"run", project + "/jobs.korvane.json", "--threads", each.threads}, root, env);
+        const CliRun r = run({"run", project + "/jobs.korvane.json", "--threads", each.threads}, root, env);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.exitCode, 0);
         const auto files = hashes(project + "/gen");
@@ -299,10 +275,10 @@ void CliRunTest::sameBytesWhateverThreadsLocaleZoneAndFolder()
 void CliRunTest::namedJobsRunAlone()
 {
     makeProject(path("."));
-    const Run r = run({"run", "jobs.korvane.json", "title"});
+    const CliRun r = run({"run", "jobs.korvane.json", "title"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(names(path("gen")), (QStringList{"DotC.C", "DotT.TXT", "abc1.txt", "dot.bin"}));
-    const Run unknown = run({"run", "jobs.korvane.json", "title", "nope"});
+    const CliRun unknown = run({"run", "jobs.korvane.json", "title", "nope"});
     QCOMPARE(unknown.exitCode, 2);
     QCOMPARE(unknown.err, QStringLiteral("korvane-cli run: jobs.korvane.json: no job is named \"nope\"\n"));
 }
@@ -319,7 +295,7 @@ void CliRunTest::aFontChainIsGivenInItsOrder()
     }
     writeAll(path("a/jobs.korvane.json"), R"({"jobs": [{"command": "charset", "set": "scan:src", "dots": 16,
   "fonts": ["file:fonts/wqy12.pcf", "family:Unifont"], "font-px": 16, "format": "c51", "out": "gen/hz"}]})");
-    const Run r = run({"run", "jobs.korvane.json", "--depfile", "hz.d"}, path("a"));
+    const CliRun r = run({"run", "jobs.korvane.json", "--depfile", "hz.d"}, path("a"));
     QCOMPARE(r.err, QString());
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(run({"charset", "--set=scan:src", "--dots=16", "--font-file=fonts/wqy12.pcf", "--font=Unifont",

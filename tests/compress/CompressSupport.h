@@ -8,7 +8,7 @@
 #include "core/Charset.h"
 #include "core/CompressedFiles.h"
 #include "core/CompressedLibrary.h"
-#include "tests/core/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <cstdint>
 #include <filesystem>

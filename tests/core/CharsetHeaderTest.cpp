@@ -6,7 +6,7 @@
 
 #include "core/CharsetSource.h"
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/CharsetSource.h"
 #include "core/CharsetHeader.h"
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // errors for sets that cannot be built.
 #include "core/Charset.h"
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/BlockLayout.h"
 #include "core/Generation.h"
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // at 64-bit coordinates, and the result is the result of generation over the whole image.
 #include "core/Generation.h"
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/BatchExport.h"
 #include "core/Generation.h"
 #include "core/SafeFile.h"
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

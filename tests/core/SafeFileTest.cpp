@@ -1,6 +1,6 @@
 #include "core/SafeFile.h"
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "core/SafeFile.h"
 #include "core/TempFiles.h"
 
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <chrono>
 #include <csignal>

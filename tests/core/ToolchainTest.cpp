@@ -4,7 +4,7 @@
 #include "core/BatchExport.h"
 
 #include "core/Generation.h"
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

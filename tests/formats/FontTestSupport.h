@@ -4,6 +4,7 @@
 // Unifont's published cells for comparison, the C text helpers the readers parse with, and the
 // compilers that build the written files.
 #include "UnifontHex.h"
+#include "tests/support/TestFiles.h"
 
 #include <filesystem>
 #include <string>
@@ -91,19 +92,11 @@ bool haveTool(const char* name);
 int run(const std::string& command, std::string* output = nullptr);
 
 // A fresh folder, removed with its contents.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-    const std::filesystem::path& path() const { return m_path; }
+using ::TempDir;
 
-private:
-    std::filesystem::path m_path;
-};
-
-void writeText(const std::filesystem::path& path, const std::string& text);
+inline void writeText(const std::filesystem::path& path, const std::string& text)
+{
+    ::writeFile(path, text);
+}
 
 } // namespace fonttest

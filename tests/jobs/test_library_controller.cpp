@@ -1,6 +1,8 @@
 // The library job's controller, without widgets: progress and the outcome come on the owner's
 // thread, a second start is refused, and cancelling or destroying it during a job stops the job
 // in the background with nothing written.
+#include "tests/support/QtFiles.h"
+
 #include "core/Charset.h"
 #include "jobs/BackgroundThreads.h"
 #include "jobs/LibraryController.h"
@@ -27,12 +29,6 @@ LibraryJob jobOf(const char* setName, const char* family, int dots, const QStrin
     return job;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class LibraryControllerTest : public QObject {
@@ -53,8 +49,7 @@ class LibraryControllerTest : public QObject {
 private slots:
     void init()
     {
-        QDir(m_dir.path()).removeRecursively();
-        QDir().mkpath(m_dir.path());
+        emptyFolder(m_dir.path());
     }
     void cleanup() { jobs::waitForThreads(); }
 

@@ -1,5 +1,7 @@
 // The library job end to end: files of exactly the announced size, a cancel heard up to the
 // moment the set is put in place, prefixes that name no file refused.
+#include "tests/support/QtFiles.h"
+
 #include "RenderTestSupport.h"
 
 #include "render/LibraryBuild.h"
@@ -13,12 +15,6 @@
 #include <optional>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 LibraryJob unifontJob(const char* setName, const QString& prefix)
 {

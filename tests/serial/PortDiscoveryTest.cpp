@@ -1,5 +1,6 @@
 #include "serial/PortDiscovery.h"
 #include "serial/PortListFormat.h"
+#include "tests/support/FakeSysTree.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +15,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A temporary folder shaped like the parts of /sys and /dev the lister reads: two USB
-// adapters (one a CDC port), on-board UARTs as old and new kernels show them, phantom
+// The /sys and /dev the lister reads here: two USB adapters (one a CDC port), on-board UARTs as old and new kernels show them, phantom
 // 8250 slots of both kinds, a virtual terminal, and a USB port whose node is missing.
-class FakeTree : public ::testing::Test {
+class FakeTree : public ::testing::Test, protected FakeSysTree {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/korvane-ports-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        roots.sysClassTty = (m_root / "sys/class/tty").string();
-        roots.serialById = (m_root / "dev/serial/by-id").string();
-        roots.dev = (m_root / "dev").string();
-        fs::create_directories(roots.sysClassTty);
-        fs::create_directories(roots.serialById);
-
         const fs::path usb = "devices/pci0000:00/0000:00:14.0/usb1";
         // A CH340 adapter: USB device, interface (ch341), usb-serial port (ch341-uart).
         usbDevice(usb / "1-2", "1a86", "7523", "USB-SERIAL CH340", "", "");
@@ -78,61 +69,9 @@ protected:
     }
     void TearDown() override
     {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
         for (int n = 1; n <= 12; ++n)
             ::unsetenv(("KORVANE_COM" + std::to_string(n)).c_str());
     }
-
-    std::string dev(const std::string& name) const { return roots.dev + "/" + name; }
-
-    DiscoveryRoots roots;
-
-private:
-    fs::path sys(const fs::path& p) const { return m_root / "sys" / p; }
-    static void write(const fs::path& file, const std::string& value)
-    {
-        fs::create_directories(file.parent_path());
-        std::ofstream(file) << value << '\n';
-    }
-    void usbDevice(const fs::path& dir, const char* vid, const char* pid, const std::string& product,
-                   const std::string& manufacturer, const std::string& serial)
-    {
-        write(sys(dir) / "idVendor", vid);
-        write(sys(dir) / "idProduct", pid);
-        if (!product.empty())
-            write(sys(dir) / "product", product);
-        if (!manufacturer.empty())
-            write(sys(dir) / "manufacturer", manufacturer);
-        if (!serial.empty())
-            write(sys(dir) / "serial", serial);
-    }
-    void bindDriver(const fs::path& dir, const fs::path& driver)
-    {
-        fs::create_directories(sys(dir));
-        fs::create_directories(sys(driver));
-        fs::create_symlink(sys(driver), sys(dir) / "driver");
-    }
-    // The tty's class entry below `device` (or among the virtual ones), linked from
-    // /sys/class/tty as the kernel does.
-    void tty(const fs::path& device, const std::string& name, const std::string& type = {})
-    {
-        const fs::path entry = device.empty() ? sys("devices/virtual/tty") / name : sys(device) / "tty" / name;
-        fs::create_directories(entry);
-        if (!device.empty())
-            fs::create_symlink(sys(device), entry / "device");
-        if (!type.empty())
-            write(entry / "type", type);
-        write(entry / "dev", "188:0");
-        fs::create_symlink(entry, fs::path(roots.sysClassTty) / name);
-    }
-    void node(const std::string& name) { std::ofstream(dev(name)); }
-    void byId(const std::string& name, const std::string& target)
-    {
-        fs::create_symlink("../../" + target, fs::path(roots.serialById) / name);
-    }
-
-    fs::path m_root;
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 // library draws them, gives every labelled field its Alt key, shows a job's progress and
 // outcome, explains bad input, reads list files away from its own thread, and answers "取消"
 // and closing at once with nothing written.
+#include "tests/support/QtFiles.h"
+
 #include "core/GlyphWorkspace.h"
 #include "jobs/BackgroundThreads.h"
 #include "kit/MessageBox.h"
@@ -37,19 +39,6 @@ QFont paneFont(const QString& family, int px)
     QFont font(family);
     font.setPixelSize(px);
     return withPaneRendering(font);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 // The dialog's controls, found as a user's tools find them: by name.
@@ -127,8 +116,7 @@ private:
 private slots:
     void init()
     {
-        QDir(m_dir.path()).removeRecursively();
-        QDir().mkpath(m_dir.path());
+        emptyFolder(m_dir.path());
         m_messages.clear();
         kit::setMessageInterceptor([this](const kit::MessageRecord& r) {
             m_messages << r;

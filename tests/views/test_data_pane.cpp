@@ -1,5 +1,5 @@
 // The data pane: the current character's bytes as A51 or C51 text, its commands and flags.
-#include "PaneTestHost.h"
+#include "tests/support/PaneTestHost.h"
 
 #include "core/GlyphWorkspace.h"
 #include "kit/CommandIds.h"

@@ -1,6 +1,6 @@
 // 字体文件…: a chain of font files made in the dialog (add, remove, order) and drawn by the
 // text pane, the caption naming the files; a file that is no font changes nothing.
-#include "PaneTestHost.h"
+#include "tests/support/PaneTestHost.h"
 
 #include "kit/CaptionStrip.h"
 #include "kit/MessageBox.h"

@@ -1,7 +1,7 @@
 // Pasting or dropping data that carries no text must leave both text panes as they were.
 // An X clipboard nobody owns hands out data with no formats at all; Qt's text control took
 // the first format of such data unchecked and crashed.
-#include "PaneTestHost.h"
+#include "tests/support/PaneTestHost.h"
 
 #include "core/GlyphWorkspace.h"
 

@@ -1,6 +1,6 @@
 // A colour picture through 图片取模's dialog: the preview in the target's colours, and the
 // window's generation writing what korvane-cli image --color writes.
-#include "PaneTestHost.h"
+#include "tests/support/PaneTestHost.h"
 
 #include "core/GlyphWorkspace.h"
 #include "kit/MessageBox.h"

@@ -1,6 +1,6 @@
 // A picture as the workspace's generation and source: the files it writes, the commands that
 // read it again, batch export of its tiles, and the text taking over again.
-#include "PaneTestHost.h"
+#include "tests/support/PaneTestHost.h"
 
 #include "core/Gbk.h"
 #include "core/GlyphWorkspace.h"

@@ -1,5 +1,6 @@
 // Batch export from the text pane: the files, the viewer, and edits that survive it.
-#include "PaneTestHost.h"
+#include "tests/support/PaneTestHost.h"
+#include "tests/support/QtFiles.h"
 
 #include "core/Gbk.h"
 #include "core/GlyphWorkspace.h"
@@ -54,8 +55,7 @@ void PreviewBatchTest::init()
         m_messages << r.text;
         return QMessageBox::Ok;
     });
-    QDir(m_dir.path()).removeRecursively();
-    QDir().mkpath(m_dir.path());
+    emptyFolder(m_dir.path());
 }
 
 void PreviewBatchTest::cleanup()

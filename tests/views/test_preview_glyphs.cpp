@@ -1,5 +1,5 @@
 // Generation through the real text pane reproduces a bitmap font's published glyph bits.
-#include "PaneTestHost.h"
+#include "tests/support/PaneTestHost.h"
 
 #include "core/GlyphWorkspace.h"
 

@@ -1,5 +1,5 @@
 // On a screen scaled by 2 one font pixel is still one dot.
-#include "PaneTestHost.h"
+#include "tests/support/PaneTestHost.h"
 
 #include "core/GlyphWorkspace.h"
 

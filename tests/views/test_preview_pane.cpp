@@ -1,5 +1,6 @@
 // The text pane: display geometry, the capture generation reads, commands and their states.
-#include "PaneTestHost.h"
+#include "tests/support/PaneTestHost.h"
+#include "tests/support/QtFiles.h"
 
 #include "core/GlyphWorkspace.h"
 #include "kit/MessageBox.h"
@@ -71,8 +72,7 @@ void PreviewPaneTest::init()
         return QMessageBox::Ok;
     });
     QVERIFY(m_dir.isValid());
-    QDir(m_dir.path()).removeRecursively();
-    QDir().mkpath(m_dir.path());
+    emptyFolder(m_dir.path());
 }
 
 void PreviewPaneTest::cleanup()

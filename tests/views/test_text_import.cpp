@@ -1,5 +1,5 @@
 // Text files into the text pane: "导入文本…" and a dropped .txt file.
-#include "PaneTestHost.h"
+#include "tests/support/PaneTestHost.h"
 
 #include "core/GlyphWorkspace.h"
 #include "kit/MessageBox.h"

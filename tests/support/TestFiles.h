@@ -5,18 +5,26 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <sys/resource.h>
 #include <csignal>
 
-// A fresh directory under the system temp folder, removed with everything in it.
+// The files the tests and benchmarks share: a scratch folder that cleans up after itself,
+// whole-file reads and writes, the names in a folder, a cap on the size of written files.
+
+// A fresh directory under `parent` (the system temp folder unless given), removed with
+// everything in it.
 class TempDir {
 public:
-    TempDir()
+    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvane-core-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
+        std::string pattern = (parent / "korvane-test-XXXXXX").string();
+        // Without a folder every path would name one below the root: stop the test instead.
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("no temporary folder in " + parent.string());
+        m_path = pattern;
     }
     ~TempDir()
     {
@@ -27,7 +35,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(const char* name) const { return m_path / name; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
 
 private:
     std::filesystem::path m_path;
