@@ -324,12 +324,12 @@ void CliRunTest::pictureJobsListTheFilesTheyWriteAndReadTheirPalette()
     const QStringList outputs{b + "/gen/logo.c",          b + "/gen/ix/dot.bin",      b + "/gen/ix/abc1.txt",
                               b + "/gen/ix/palette.bin",  b + "/gen/anim/dot.bin",    b + "/gen/anim/abc1.txt",
                               b + "/gen/anim/DotA.ASM",   b + "/gen/anim/DotT.TXT",   b + "/gen/anim/frames.txt"};
-    const Run listed = run({"run", "src/jobs.korvane.json", "--dir", "build", "--list-outputs"});
+    const CliRun listed = run({"run", "src/jobs.korvane.json", "--dir", "build", "--list-outputs"});
     QCOMPARE(listed.err, QString());
     QCOMPARE(listed.out, outputs.join('\n') + '\n');
 
     // Run from elsewhere: the palette is the job file's neighbour, and the depfile names it.
-    const Run r = run({"run", "src/jobs.korvane.json", "--dir", "build", "--depfile", "p.d"});
+    const CliRun r = run({"run", "src/jobs.korvane.json", "--dir", "build", "--depfile", "p.d"});
     QCOMPARE(r.err, QString());
     QCOMPARE(r.exitCode, 0);
     QStringList written;
