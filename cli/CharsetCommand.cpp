@@ -268,7 +268,8 @@ int runCharset(int argc, char** argv)
         // What the file holds, which its text's size does not tell.
         if (job.displayFont)
             listing += ": " + std::to_string(outcome.limit.stats.glyphs) + " glyphs, " +
-                       std::to_string(outcome.limit.stats.dataBytes) + " bytes in a 32-bit target's memory";
+                       std::to_string(outcome.limit.stats.dataBytes) + " bytes in a 32-bit target's memory, " +
+                       std::to_string(outcome.limit.stats.rawBytes) + " as raw 1-bit cells";
         else if (job.compress && &file == &outcome.files.front())
             listing += ": " + std::to_string(outcome.rawBytes) + " uncompressed";
         listing += "\n";

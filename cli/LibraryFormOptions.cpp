@@ -64,7 +64,7 @@ std::string setUpDisplayFont(const CliParser& p, LibraryJob& job)
 
     DisplayFontJob font;
     font.target = target.target;
-    font.spec.name = p.isSet("array") ? p.value("array") : cIdentifierOf(job.prefix.string());
+    font.spec.name = p.isSet("array") ? p.value("array") : fontformat::fontNameOf(job.prefix.string());
     font.spec.metrics = fontMetricsOf(job.font);
 
     MadeWith made;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string_view>
 
 namespace fontformat {
 
@@ -22,15 +24,82 @@ WriteResult limitBroken(FontLimit limit, char32_t code, long long value, std::st
     return r;
 }
 
+std::size_t rawCellBytes(std::span<const TightGlyph> glyphs, int lineHeight)
+{
+    std::size_t bytes = 0;
+    for (const TightGlyph& g : glyphs) {
+        const int width = std::max({g.advance, g.width, 0});
+        bytes += std::size_t(std::max(lineHeight, g.height)) * std::size_t((width + 7) / 8);
+    }
+    return bytes;
+}
+
+namespace {
+
+// The keywords of C (to C23) and C++ (to C++20): a font declared under one does not compile,
+// and the libraries' fonts are built as either.
+bool isKeyword(std::string_view word)
+{
+    static constexpr std::string_view kKeywords[] = {
+        "_Alignas", "_Alignof", "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128", "_Decimal32",
+        "_Decimal64", "_Generic", "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local", "alignas",
+        "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch", "char",
+        "char16_t", "char32_t", "char8_t", "class", "co_await", "co_return", "co_yield", "compl", "concept",
+        "const", "const_cast", "consteval", "constexpr", "constinit", "continue", "decltype", "default",
+        "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false",
+        "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new",
+        "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
+        "register", "reinterpret_cast", "requires", "restrict", "return", "short", "signed", "sizeof",
+        "static", "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local",
+        "throw", "true", "try", "typedef", "typeid", "typename", "typeof", "typeof_unqual", "union",
+        "unsigned", "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq"};
+    return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);
+}
+
+bool isIdentifierChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+} // namespace
+
 WriteResult checkName(const std::string& name)
 {
-    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-    bool ok = !name.empty() && letter(name[0]);
+    bool ok = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
     for (char c : name)
-        ok = ok && (letter(c) || (c >= '0' && c <= '9'));
-    if (ok)
-        return {};
-    return limitBroken(FontLimit::BadName, 0, 0, "the font's name \"" + name + "\" is not a C identifier");
+        ok = ok && isIdentifierChar(c);
+    if (!ok)
+        return limitBroken(FontLimit::BadName, 0, 0, "the font's name \"" + name + "\" is not a C identifier");
+    if (isKeyword(name))
+        return limitBroken(FontLimit::BadName, 0, 0,
+                           "the font's name \"" + name + "\" is a keyword of C or C++; give another with --array");
+    return {};
+}
+
+std::string fontNameOf(const std::string& prefix)
+{
+    const std::size_t slash = prefix.find_last_of('/');
+    const std::string file = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+    std::string name;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        const char c = file[i];
+        if (isIdentifierChar(c)) {
+            name += c;
+            continue;
+        }
+        name += '_';
+        // The continuation bytes of a UTF-8 character belong to the one '_'.
+        while (i + 1 < file.size() && (static_cast<unsigned char>(file[i + 1]) & 0xC0) == 0x80
+               && (static_cast<unsigned char>(c) & 0x80) != 0)
+            ++i;
+    }
+    if (name.empty())
+        name = "font";
+    if (name[0] >= '0' && name[0] <= '9')
+        name.insert(name.begin(), '_');
+    if (isKeyword(name))
+        name += '_';
+    return name;
 }
 
 WriteResult sortGlyphs(std::span<const TightGlyph> glyphs, std::vector<const TightGlyph*>& sorted)

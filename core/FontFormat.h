@@ -47,6 +47,9 @@ struct FontStats {
     std::size_t glyphs = 0;
     std::size_t bitmapBytes = 0;
     std::size_t dataBytes = 0;
+    // The same glyphs as plain 1-bit cells, each its advance wide and the line high, rows on
+    // bytes: what the font saves against fixed cells.
+    std::size_t rawBytes = 0;
 };
 
 struct WriteResult {
@@ -64,8 +67,18 @@ namespace fontformat {
 // "U+4E2D".
 std::string codeName(char32_t code);
 
-// A BadName result unless `name` is a C identifier: the writers declare the font under it.
+// The glyphs as plain 1-bit cells of `lineHeight` rows, each as wide as its advance (at least
+// as wide as its dots), every row starting on a byte.
+std::size_t rawCellBytes(std::span<const TightGlyph> glyphs, int lineHeight);
+
+// A BadName result unless `name` is a C identifier and no keyword of C or C++: the writers
+// declare the font under it.
 WriteResult checkName(const std::string& name);
+
+// The font's name made from an output prefix's file name: every character (not every byte of
+// its UTF-8) that cannot be in a C identifier becomes '_', a leading digit gets a '_' before
+// it, and a keyword gets one after it.
+std::string fontNameOf(const std::string& prefix);
 
 // The glyphs in ascending code order; a DuplicateCode, BadGlyph or NoGlyphs result when they
 // cannot make a font.

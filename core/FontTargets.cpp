@@ -160,6 +160,8 @@ void FontFileWriter::end(LibrarySink& sink)
     std::ostream out(&buffer);
     m_result = m_target.write(out, m_spec, m_glyphs, m_comment);
     out.flush();
+    if (m_result.ok())
+        m_result.stats.rawBytes = fontformat::rawCellBytes(m_glyphs, m_spec.metrics.lineHeight);
     m_glyphs.clear();
     m_glyphs.shrink_to_fit();
 }

@@ -238,7 +238,7 @@ void setUpWindowDisplayFont(FontTarget target, const std::string& setName, const
     job.font = withPaneRendering(job.font, bits);
     DisplayFontJob font;
     font.target = target;
-    font.spec.name = cIdentifierOf(prefixName);
+    font.spec.name = fontformat::fontNameOf(prefixName);
     font.spec.metrics = fontMetricsOf(job.font);
     font.spec.bitsPerPixel = bits;
     const QFontInfo info(job.font);

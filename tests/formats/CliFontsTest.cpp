@@ -129,6 +129,9 @@ TEST_F(CliFonts, HelloDrawsLikeUnifontInEveryFormatWithTheDefaultBoxAndAFixedOne
             // Only the font's own file: no PREFIX.bin beside it.
             EXPECT_EQ(r.output.find("hello.bin"), std::string::npos) << r.output;
             EXPECT_FALSE(std::filesystem::exists(m_dir / "hello.bin"));
+            // Five glyphs 8 dots wide and two 16 wide as 16-row cells: 16 * (5 + 2 * 2) bytes.
+            EXPECT_NE(r.output.find(": 7 glyphs, "), std::string::npos) << r.output;
+            EXPECT_NE(r.output.find(", 144 as raw 1-bit cells\n"), std::string::npos) << r.output;
             expectDrawsLikeUnifont(format, readText(m_dir / file), "hello", fonttest::helloText());
             std::filesystem::remove(m_dir / file);
         }
@@ -142,6 +145,8 @@ TEST_F(CliFonts, EveryGb2312HanziDrawsLikeUnifont)
         const Cli r = charset(m_dir, "--set gb2312-hanzi --font Unifont --font-px 16 --for " + format +
                                          " --array hanzi --out hz");
         ASSERT_EQ(r.status, 0) << format << ": " << r.output;
+        EXPECT_NE(r.output.find(": 6763 glyphs, "), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(", 216416 as raw 1-bit cells\n"), std::string::npos) << r.output; // 32 bytes each
         expectDrawsLikeUnifont(format, readText(m_dir / ("hz" + suffixOf(format))), "hanzi", hanzi);
     }
     // GFX's 16-bit offsets reach 64 KB of bitmaps: the set goes into four fonts.
@@ -273,6 +278,14 @@ TEST_F(CliFonts, TheCommentNamesTheOptionsWithInputsByFileNameAndTheFontIsTheSam
               0u)
         << text.substr(0, 300);
     EXPECT_EQ(text, readText(m_dir / "b" / "c" / "font.h"));
+
+    // Without --array the prefix's file name names the font, a '_' for each character that
+    // cannot be in a C identifier.
+    const Cli named = charset(m_dir, "--set list:in/deep/chars.txt --font Unifont --font-px 16 --for u8g2 --out "
+                                     "'a/9字-库'");
+    ASSERT_EQ(named.status, 0) << named.output;
+    EXPECT_NE(readText(m_dir / "a" / "9字-库.h").find("\nconst uint8_t _9___[] U8G2_FONT_SECTION(\"_9___\") =\n"),
+              std::string::npos);
 
     // Every option that shapes the font, in the fixed order whatever the order given.
     const Cli c = charset(m_dir, "--array hz --for lvgl --bpp 4 --dots 20x18 --font-px 16 --font Unifont "

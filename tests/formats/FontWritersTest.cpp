@@ -47,12 +47,29 @@ const FontMetrics kMetrics{7, 2, 9};
 TEST(FontWriters, TheNameMustBeACIdentifier)
 {
     for (const auto& w : kWriters)
-        for (const char* name : {"", "9lives", "my-font", "字库"}) {
+        for (const char* name : {"", "9lives", "my-font", "字库", "int", "class", "_Bool"}) {
             std::ostringstream out;
             const WriteResult r = w.write(out, {name, kMetrics}, twoGlyphs(), "comment");
             EXPECT_EQ(r.limit, FontLimit::BadName) << w.format << " " << name;
             EXPECT_EQ(out.str(), "") << w.format;
         }
+}
+
+TEST(FontWriters, ThePrefixNamesTheFontOneUnderscoreACharacter)
+{
+    const struct {
+        const char* prefix;
+        const char* name;
+    } cases[] = {
+        {"fonts/hzk16", "hzk16"},           {"out/9my-font.v2", "_9my_font_v2"},
+        {"字库", "__"},                      {"lib/a字b", "a_b"},
+        {"int", "int_"},                    {"build/char", "char_"},
+        {"x/\xE5\xAD", "_"}, // a cut UTF-8 character: one '_' as well
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fontformat::fontNameOf(c.prefix), c.name) << c.prefix;
+        EXPECT_TRUE(fontformat::checkName(fontformat::fontNameOf(c.prefix)).ok()) << c.prefix;
+    }
 }
 
 TEST(FontWriters, AGlyphWhoseRowsDoNotMatchItsSizeIsRefused)
@@ -102,6 +119,19 @@ TEST(FontWriters, StatsCountGlyphsAndBytes)
         EXPECT_GT(r.stats.dataBytes, 0u) << w.format;
         EXPECT_LT(r.stats.dataBytes, 200u) << w.format;
     }
+}
+
+TEST(FontWriters, RawCellsAreTheAdvanceWideAndTheLineHigh)
+{
+    std::vector<TightGlyph> glyphs = twoGlyphs(); // advances 2 and 4: a byte a row each
+    EXPECT_EQ(fontformat::rawCellBytes(glyphs, 9), 18u);
+    TightGlyph tall;
+    tall.code = U'W';
+    tall.width = 10; // wider than its advance and taller than the line
+    tall.height = 12;
+    tall.advance = 9;
+    glyphs.push_back(tall);
+    EXPECT_EQ(fontformat::rawCellBytes(glyphs, 9), 18u + 12u * 2u);
 }
 
 } // namespace
