@@ -127,7 +127,8 @@ const QImage& CharacterPainter::draw(char32_t c)
             run.setPositions({QPointF(0, baseline)});
             m_painter.drawGlyphRun(m_origin, run);
             QPointF advance;
-            raw.advancesForGlyphIndexes(&glyph, &advance, 1);
+            if (m_measuresAdvance)
+                raw.advancesForGlyphIndexes(&glyph, &advance, 1);
             place(baseline, advance.x());
             return m_image;
         }

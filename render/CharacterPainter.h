@@ -50,6 +50,11 @@ public:
     // Where the last draw() put its character in the window: the pen on the baseline the
     // pane's line gave it, and the pen's advance, rounded to whole pixels as the dots fall.
     const GlyphPlacement& placement() const { return m_placement; }
+    // Whether draw() measures the pen's advance (on by default); without it placement()'s
+    // advance is 0. Qt measures a glyph drawn straight from a font by loading it from the font
+    // a second time, which nearly doubles the cost of a library of fixed cells that never
+    // looks at the advance.
+    void setMeasuresAdvance(bool measures) { m_measuresAdvance = measures; }
 
 private:
     void place(qreal baseline, qreal advance);
@@ -61,6 +66,7 @@ private:
     bool m_plainFont;
     bool m_systemFallback;
     QPoint m_origin;
+    bool m_measuresAdvance = true;
     GlyphPlacement m_placement;
     QImage m_image;
     QPainter m_painter;

@@ -168,6 +168,7 @@ void work(Shared& s)
         {
             const QFont font = threadFontOf(s.fontDescription, s.families, s.kerning, s.hinting);
             CharacterPainter painter(font, int(s.layout.width), int(s.layout.height), s.pen.origin);
+            painter.setMeasuresAdvance(s.pen.tight); // fixed cells need no advance
             std::size_t index = 0;
             while (takeChunk(s, index)) {
                 Chunk& chunk = s.ring[index % s.ring.size()];
