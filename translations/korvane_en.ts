@@ -343,7 +343,7 @@ Time: %1 s</translation>
     </message>
     <message>
         <source>%1 个字符，按 Unicode 顺序写入一个文件；每字只存它的点所占的方框，连同步进和偏移；每点 %2 位。</source>
-        <translation>%1 characters, written to one file in Unicode order; each glyph keeps only the box its pixels fill, with its advance and offsets; %2 bits a pixel.</translation>
+        <translation>%1 characters, written to one file in Unicode order; each glyph keeps only the box its pixels fill, with its advance and offsets; bits per pixel: %2.</translation>
     </message>
     <message>
         <source>压缩字库只能每点 1 位: 请选择每点 1 位, 或不压缩。</source>
@@ -369,7 +369,7 @@ Time: %1 s</translation>
     <name>CCustomSizeDlg</name>
     <message>
         <source>自定义点阵大小</source>
-        <translation>Custom Dot Size</translation>
+        <translation>Custom Size</translation>
     </message>
     <message>
         <source>常用大小</source>
