@@ -1,7 +1,7 @@
 // The generated decoder on the targets' own toolchains: it compiles without a warning for
 // SDCC (8051), avr-gcc and arm-none-eabi-gcc, fits the 8051's budget, and in the 8051
-// simulator s51 gives exactly the uncompressed library's blocks. Each part skips when its
-// tool is missing.
+// simulator s51, on a simulated ATmega328P (simavr) and on an ARM core (qemu-arm) gives
+// exactly the uncompressed library's blocks. Each part skips when its tool is missing.
 #include "CompressSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +43,71 @@ void compileQuietly(const std::string& command, const std::filesystem::path& dir
     const int status = runCommand("cd '" + dir.string() + "' && " + command + " " + file, &output);
     EXPECT_EQ(status, 0) << command << " " << file << "\n" << output;
     EXPECT_EQ(output, "") << command << " " << file;
+}
+
+// A program for an AVR or an ARM that decodes `codes` and writes, a line for each, '='
+// and the block in hexadecimal, or 'N' for a code outside the set: over the serial port on
+// the AVR, through semihosting on the ARM. With FONT_READ_CALLBACK the library comes
+// through font_read() from the same array, as from an external chip.
+std::string targetProgram(const std::vector<std::uint32_t>& codes)
+{
+    std::string probes;
+    for (std::uint32_t code : codes)
+        probes += std::to_string(code) + "UL, ";
+    return "#include \"font.h\"\n"
+           "#ifdef __AVR__\n"
+           "#include <avr/interrupt.h>\n"
+           "#include <avr/io.h>\n"
+           "#include <avr/pgmspace.h>\n"
+           "#include <avr/sleep.h>\n"
+           "extern const unsigned char font_data[] PROGMEM;\n"
+           "#define GET(p) pgm_read_byte(p)\n"
+           "static void put(char c)\n"
+           "{\n"
+           "    while (!(UCSR0A & (1 << UDRE0))) {}\n"
+           "    UDR0 = c;\n"
+           "}\n"
+           "#else\n"
+           "#include <stdio.h>\n"
+           "extern const unsigned char font_data[];\n"
+           "#define GET(p) (*(p))\n"
+           "static void put(char c)\n"
+           "{\n"
+           "    putchar(c);\n"
+           "}\n"
+           "#endif\n"
+           "#ifdef FONT_READ_CALLBACK\n"
+           "int font_read(unsigned long offset, unsigned char *buf, unsigned int n)\n"
+           "{\n"
+           "    while (n--)\n"
+           "        *buf++ = GET(font_data + offset++);\n"
+           "    return 0;\n"
+           "}\n"
+           "#endif\n"
+           "static const unsigned long probes[] = {" + probes + "};\n"
+           "int main(void)\n"
+           "{\n"
+           "    static unsigned char block[FONT_BLOCK_BYTES];\n"
+           "    unsigned int i, j;\n"
+           "    int result;\n"
+           "#ifdef __AVR__\n"
+           "    UCSR0B = 1 << TXEN0;\n"
+           "#endif\n"
+           "    for (i = 0; i < sizeof probes / sizeof probes[0]; ++i) {\n"
+           "        result = font_glyph(probes[i], block);\n"
+           "        put(result == 0 ? '=' : result == -1 ? 'N' : '?');\n"
+           "        for (j = 0; result == 0 && j < FONT_BLOCK_BYTES; ++j) {\n"
+           "            put(\"0123456789abcdef\"[block[j] >> 4]);\n"
+           "            put(\"0123456789abcdef\"[block[j] & 15]);\n"
+           "        }\n"
+           "        put('\\n');\n"
+           "    }\n"
+           "#ifdef __AVR__\n"
+           "    cli();\n"
+           "    sleep_cpu();\n"
+           "#endif\n"
+           "    return 0;\n"
+           "}\n";
 }
 
 } // namespace
@@ -178,4 +243,81 @@ TEST(CompressedTargets, AssemblerArrayHoldsTheBinBytes)
     std::string output;
     ASSERT_EQ(runCommand("cd '" + dir.path().string() + "' && as31 -Fbin -Ofont.bin font.asm", &output), 0) << output;
     EXPECT_TRUE(readFile(dir / "font.bin") == std::string(b.library.bytes.begin(), b.library.bytes.end()));
+}
+
+TEST(CompressedTargets, DecoderGivesTheBlocksOnAnAvrAndAnArm)
+{
+    if (!haveUnifont())
+        GTEST_SKIP() << "needs unifont.hex";
+    TempDir lists;
+    writeFile(lists / "list.txt", "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE5\xBA\x93" "bc"); // 中文字库bc
+    const struct {
+        const char* tool;
+        const char* runner;
+        std::string set;
+        BlockLayout layout;
+        std::string compile; // output t.elf
+        std::string run;
+    } cases[] = {
+        // 16-bit int and pointers, the library and the list's codes in program memory.
+        {"avr-gcc", "simavr", "unicode:4E00-4EFF", layoutOf(16, 16, ScanMode::Horizontal),
+         "avr-gcc -mmcu=atmega328p -Os -std=c89 -pedantic -Wall -Wextra -Werror", "simavr -m atmega328p -f 16000000 t.elf"},
+        {"avr-gcc", "simavr", "list:" + (lists / "list.txt").string(), layoutOf(12, 12, ScanMode::Page, true, true),
+         "avr-gcc -mmcu=atmega328p -Os -std=c89 -pedantic -Wall -Wextra -Werror", "simavr -m atmega328p -f 16000000 t.elf"},
+        // 32-bit, GB2312 at 16 (past 64 KB) read straight from constant memory.
+        {"arm-none-eabi-gcc", "qemu-arm", "gb2312", layoutOf(16, 16, ScanMode::Band),
+         "arm-none-eabi-gcc -mcpu=cortex-a7 -mthumb -O2 -std=c89 -pedantic -Wall -Wextra -Werror --specs=rdimon.specs",
+         "qemu-arm t.elf"},
+        {"arm-none-eabi-gcc", "qemu-arm", "list:" + (lists / "list.txt").string(), layoutOf(8, 16, ScanMode::Vertical, true),
+         "arm-none-eabi-gcc -mcpu=cortex-a7 -mthumb -O2 -std=c89 -pedantic -Wall -Wextra -Werror --specs=rdimon.specs",
+         "qemu-arm t.elf"},
+    };
+    int ran = 0;
+    for (const auto& c : cases) {
+        if (!haveTool(c.tool) || !haveTool(c.runner))
+            continue;
+        const Built b = build(c.set, c.layout);
+        const std::size_t n = b.set.slotCount();
+        const std::vector<std::uint32_t> all = allCodes(b.set);
+        std::vector<std::uint32_t> codes = {all[0], all[n / 3], all[n / 2], all[n - 1], 0x41};
+        std::string expected;
+        const std::size_t blockBytes = c.layout.blockBytes();
+        for (std::size_t i = 0; i + 1 < codes.size(); ++i) {
+            const std::size_t slot = i == 0 ? 0 : i == 1 ? n / 3 : i == 2 ? n / 2 : n - 1;
+            expected += '=';
+            for (std::size_t k = 0; k < blockBytes; ++k) {
+                char hex[3];
+                std::snprintf(hex, sizeof hex, "%02x", b.blocks[slot * blockBytes + k]);
+                expected += hex;
+            }
+            expected += '\n';
+        }
+        expected += "N\n";
+        for (const char* defines : {"", "-DFONT_READ_CALLBACK", "-DFONT_READ_CALLBACK -DFONT_MODEL_IN_ROM"}) {
+            TempDir dir;
+            writeLibraryFiles(dir.path(), "font", b.set, b.library, std::string(c.tool) == "avr-gcc" ? "PROGMEM" : "const");
+            writeFile(dir / "main.c", targetProgram(codes));
+            std::string output;
+            ASSERT_EQ(runCommand("cd '" + dir.path().string() + "' && " + c.compile + " " + defines
+                                     + " -o t.elf main.c font_decode.c font.c",
+                                 &output),
+                      0)
+                << c.tool << " " << c.set << " " << defines << "\n" << output;
+            ASSERT_EQ(runCommand("cd '" + dir.path().string() + "' && timeout 120 " + c.run, &output), 0)
+                << c.runner << " " << c.set << " " << defines << "\n" << output;
+            // simavr shows each line the program writes with its line break as a dot,
+            // between colour codes.
+            std::string lines;
+            std::smatch m;
+            const std::regex line("([=N?][0-9a-f]*)(\\.|$)");
+            std::istringstream in(output);
+            for (std::string l; std::getline(in, l);)
+                if (std::regex_search(l, m, line))
+                    lines += m[1].str() + "\n";
+            EXPECT_EQ(lines, expected) << c.runner << " " << c.set << " " << defines << "\n" << output;
+            ++ran;
+        }
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "needs avr-gcc with simavr, or arm-none-eabi-gcc with qemu-arm (qemu-user)";
 }
