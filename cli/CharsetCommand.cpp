@@ -42,15 +42,7 @@ std::string charsetUsage()
     "  --set-report FILE  with scan: write FILE: each character, tab, PATH:LINE of its first use\n"
     "  --out PREFIX       write PREFIX.bin (the blocks) and PREFIX.h (sizes, layout and the\n"
     "                     offset function); with --format also PREFIX.asm (a51) or PREFIX.c (c51)\n"
-    "  --font FAMILY      font family (default: the pane's default font)\n"
-    "  --font-file PATH   a font file: TTF, OTF, TTC/OTC (PATH#N for face N), WOFF, WOFF2,\n"
-    "                     PCF (also .pcf.gz) or BDF; nothing is installed\n"
-    "                     (--font and --font-file again, in any order, make a chain: each\n"
-    "                     character from the first font that has it, none from other fonts)\n"
-    "  --font-px N        the font's pixel size (a bitmap font: one of its sizes, by default\n"
-    "                     its first; an outline font file needs it)\n"
-    "  --font-report FILE write FILE: each character, tab, the font that draws it or 'missing'\n"
-    "  --strict           a character no font has a glyph for is an error: nothing is written\n"
+    "%F"
     "  --threads N        draw on N threads (default: one a core); the files do not depend on it\n"
     "  --depfile FILE     also write FILE, a Make-style depfile naming the files written and\n"
     "                     every file and folder read (a scan: set's folders and sources)\n"
@@ -62,7 +54,7 @@ std::string charsetUsage()
     "A slot without a character holds an empty glyph, so block k of a code lies at k * B.\n"
     "Exit status: 0 success, 2 bad options or input, 4 a file that cannot be written,\n"
     "5 --strict and no font has a glyph for a character.\n";
-    std::string text = withLayoutUsage(usage);
+    std::string text = withFontUsage(withLayoutUsage(usage));
     text.replace(text.find("%f"), 2, kLibraryFormUsage);
     return text;
 }

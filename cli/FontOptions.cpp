@@ -13,6 +13,22 @@
 
 namespace cli {
 
+std::string withFontUsage(std::string usage)
+{
+    static const char* const lines =
+    "  --font FAMILY      font family (default: the pane's default font)\n"
+    "  --font-file PATH   a font file: TTF, OTF, TTC/OTC (PATH#N for face N), WOFF, WOFF2,\n"
+    "                     PCF (also .pcf.gz) or BDF; nothing is installed\n"
+    "                     (--font and --font-file again, in any order, make a chain: each\n"
+    "                     character from the first font that has it, none from other fonts)\n"
+    "  --font-px N        the font's pixel size (a bitmap font: one of its sizes, by default\n"
+    "                     its first; an outline font file needs it)\n"
+    "  --font-report FILE write FILE: each character, tab, the font that draws it or 'missing'\n"
+    "  --strict           a character no font has a glyph for is an error: nothing is written\n";
+    usage.replace(usage.find("%F"), 2, lines);
+    return usage;
+}
+
 void addFontOptions(CliParser& p)
 {
     p.option(QStringLiteral("font"));

@@ -23,6 +23,9 @@ struct PaneLook {
 
 void addFontOptions(CliParser& parser);
 
+// `usage` with the font options' lines (and --strict) in place of its "%F".
+std::string withFontUsage(std::string usage);
+
 // The font options' values alone: a pixel size outside 1 to 1024, an empty value, an unknown
 // family. An error message, empty when they are sound. Needs a QGuiApplication.
 std::string checkFontOptions(const CliParser& parser);

@@ -30,15 +30,7 @@ std::string generateUsage()
     "usage: korvane-cli generate [options] TEXT\n"
     "  --text-file FILE   take the text from a UTF-8 file of at most 16 MiB instead of TEXT\n"
     "                     ('-': standard input)\n"
-    "  --font FAMILY      font family (default: the pane's default font)\n"
-    "  --font-file PATH   a font file: TTF, OTF, TTC/OTC (PATH#N for face N), WOFF, WOFF2,\n"
-    "                     PCF (also .pcf.gz) or BDF; nothing is installed\n"
-    "                     (--font and --font-file again, in any order, make a chain: each\n"
-    "                     character from the first font that has it, none from other fonts)\n"
-    "  --font-px N        the font's pixel size (a bitmap font: one of its sizes, by default\n"
-    "                     its first; an outline font file needs it)\n"
-    "  --font-report FILE write FILE: each character, tab, the font that draws it or 'missing'\n"
-    "  --strict           a character no font has a glyph for is an error: nothing is written\n"
+    "%F"
     "  --char-cells       every character its own cell (a letter too), not two bytes a cell\n"
     "  --batch            batch export as well: DotA.ASM or DotC.C, and DotT.TXT\n"
     "  --dir DIR          write the files into DIR (default: the current directory)\n"
@@ -48,7 +40,7 @@ std::string generateUsage()
     "Exit status: 0 success, 2 bad options, an unreadable text or font file or a text with no\n"
     "character cell (nothing is written), 3 text outside GBK or invalid UTF-8, 4 a file\n"
     "that cannot be written, 5 --strict and no font has a glyph for a character.\n";
-    return withLayoutUsage(usage);
+    return withFontUsage(withLayoutUsage(usage));
 }
 
 namespace {

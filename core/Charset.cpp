@@ -341,15 +341,7 @@ ParseResult parse(const std::string& setName)
         }
         result.set = Builder::list(setName, std::move(text));
     } else if (setName.starts_with("scan:")) {
-        std::vector<std::string> roots;
-        for (std::size_t start = 5;;) {
-            const std::size_t comma = setName.find(',', start);
-            roots.push_back(setName.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-            if (comma == std::string::npos)
-                break;
-            start = comma + 1;
-        }
-        sourcescan::Result scanned = sourcescan::scan(roots);
+        sourcescan::Result scanned = sourcescan::scan(scanRootsOf(setName));
         result.warnings = std::move(scanned.warnings);
         if (!scanned.error.empty()) {
             result.error = std::move(scanned.error);

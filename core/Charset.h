@@ -108,4 +108,7 @@ struct Inputs {
 };
 Inputs inputsOf(const std::string& setName);
 
+// The paths of a scan:PATH[,PATH...] set, in their order.
+std::vector<std::string> scanRootsOf(const std::string& setName);
+
 } // namespace charset

@@ -3,6 +3,7 @@
 #include "core/Charset.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -54,5 +55,14 @@ void writeCodeSpace(std::ostream& out, const std::string& ID, const std::string&
 // is used only where the compiler that knows it is found; other compilers see the plain
 // declaration, so the header still compiles there.
 void writeArrayDeclaration(std::ostream& out, const std::string& name, const std::string& qualifier);
+
+// ASCII letters to capitals, for the macros' prefix.
+std::string upper(std::string s);
+// Text for inside a C comment: one line, never closing the comment.
+std::string commentSafe(std::string s);
+// `v` in upper-case hex, zero-padded to `digits`.
+std::string hex(std::uint64_t v, int digits);
+// How the set's slots are ordered and what a code is, for a header's comment.
+std::string describe(const charset::Charset& set);
 
 } // namespace libheader

@@ -3,7 +3,6 @@
 #include "core/CharsetHeader.h"
 #include "core/CompressedFiles.h"
 
-#include <cstdio>
 #include <sstream>
 
 namespace {
@@ -15,19 +14,11 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
+using libheader::upper;
 
 std::string hex(std::uint64_t v, int digits)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "0x%0*llX", digits, static_cast<unsigned long long>(v));
-    return buffer;
+    return "0x" + libheader::hex(v, digits);
 }
 
 // Storage, reading and the checks that a library fits where it is asked to live: what the

@@ -10,54 +10,10 @@
 
 namespace {
 
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
-
-// Text for inside a C comment: one line, never closing the comment.
-std::string commentSafe(std::string s)
-{
-    for (char& c : s)
-        if (std::uint8_t(c) < 0x20 || c == 0x7F)
-            c = ' ';
-    for (std::size_t at = s.find("*/"); at != std::string::npos; at = s.find("*/", at))
-        s.replace(at, 2, "* /");
-    return s;
-}
-
-std::string hex(std::uint64_t v, int digits)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%0*llX", digits, static_cast<unsigned long long>(v));
-    return buffer;
-}
-
-// How the set's slots are ordered and what a code is.
-std::string describe(const charset::Charset& set)
-{
-    using charset::Kind;
-    switch (set.kind()) {
-    case Kind::Gb2312:
-        return "rows A1-F7 x columns A1-FE of GB2312, row by row; code = first byte * 256 + second byte";
-    case Kind::Gb2312Hanzi:
-        return "rows B0-F7 x columns A1-FE of GB2312, row by row; code = first byte * 256 + second byte";
-    case Kind::Gbk:
-        return "rows 81-FE x columns 40-7E, 80-FE of GBK, row by row; code = first byte * 256 + second byte";
-    case Kind::Ascii:
-        return "the bytes 20-7E; code = the byte";
-    case Kind::Unicode:
-        return "code points " + hex(set.firstCode(), 4) + "-" + hex(set.lastCode(), 4) + "; code = the code point";
-    case Kind::List:
-        return set.codesAreGbk()
-                   ? "the listed characters in ascending GBK code order; code = the GBK code (first byte * 256 + second byte, or the byte)"
-                   : "the listed characters in ascending code point order; code = the code point";
-    }
-    return {};
-}
+using libheader::commentSafe;
+using libheader::describe;
+using libheader::hex;
+using libheader::upper;
 
 std::string withSuffix(const std::filesystem::path& prefix, const char* suffix)
 {
