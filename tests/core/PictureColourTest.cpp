@@ -93,6 +93,52 @@ TEST(PictureColour, KnownColoursGiveTheirWordsInEveryFormatAndOrder)
     }
 }
 
+// A grey ramp of eight steps, 4 x 2: 00 20 40 60 / 80 A0 C0 FF.
+const std::vector<std::uint32_t> kRamp = {
+    0xFF000000u, 0xFF202020u, 0xFF404040u, 0xFF606060u, 0xFF808080u, 0xFFA0A0A0u, 0xFFC0C0C0u, 0xFFFFFFFFu,
+};
+
+struct RampCase {
+    ColourFormat format;
+    bool littleEndian;
+    Palette palette;
+    const char* bytes;
+};
+
+TEST(PictureColour, GreyRampGivesItsWordsInEveryFormatAndOrder)
+{
+    // Worked by hand from each format's bit layout: rgb565 takes 5, 6 and 5 top bits (0x20 is
+    // 4, 8, 4: 0x2104), rgb332 3, 3 and 2 (0x20 is 1, 1, 0: 0x24), a grey's luminance is itself.
+    const RampCase cases[] = {
+        {ColourFormat::Rgb565, false, {}, "00 00 21 04 42 08 63 0C 84 10 A5 14 C6 18 FF FF"},
+        {ColourFormat::Rgb565, true, {}, "00 00 04 21 08 42 0C 63 10 84 14 A5 18 C6 FF FF"},
+        {ColourFormat::Rgb888, false, {}, "00 00 00 20 20 20 40 40 40 60 60 60 80 80 80 A0 A0 A0 C0 C0 C0 FF FF FF"},
+        {ColourFormat::Argb8888, false, {},
+         "FF 00 00 00 FF 20 20 20 FF 40 40 40 FF 60 60 60 FF 80 80 80 FF A0 A0 A0 FF C0 C0 C0 FF FF FF FF"},
+        {ColourFormat::Argb8888, true, {},
+         "00 00 00 FF 20 20 20 FF 40 40 40 FF 60 60 60 FF 80 80 80 FF A0 A0 A0 FF C0 C0 C0 FF FF FF FF FF"},
+        {ColourFormat::Rgb332, false, {}, "00 24 49 6D 92 B6 DB FF"},
+        {ColourFormat::Gray8, false, {}, "00 20 40 60 80 A0 C0 FF"},
+        {ColourFormat::Gray4, false, {}, "02 46 8A CF"},
+        {ColourFormat::Gray2, false, {}, "05 AF"},
+        // Nearest entries: 0x80 is nearer white than black; 0x20 black, 0x40 and 0x60 0x55,
+        // 0x80 to 0xC0 0xAA.
+        {ColourFormat::Index1, false, {0x000000, 0xFFFFFF}, "00 F0"},
+        {ColourFormat::Index2, false, {0x000000, 0x555555, 0xAAAAAA, 0xFFFFFF}, "05 AB"},
+        {ColourFormat::Index8, false, {0x000000, 0x555555, 0xAAAAAA, 0xFFFFFF}, "00 00 01 01 02 02 02 03"},
+    };
+    for (const RampCase& c : cases) {
+        SCOPED_TRACE(std::string(colourName(c.format)) + (c.littleEndian ? " le" : " be"));
+        PictureSettings s = valuesAt(c.format, 4, 2);
+        s.palette = c.palette;
+        const PictureConversion out = convert(kRamp, 4, 2, s);
+        ASSERT_TRUE(out.ok()) << out.error;
+        const BlockLayout layout{4, 2, ScanMode::Horizontal, c.littleEndian && colourBits(c.format) >= 16, false,
+                                 colourBits(c.format)};
+        EXPECT_EQ(hex(packTiles(out, layout)), c.bytes);
+    }
+}
+
 TEST(PictureColour, IndexedFormatsCarryTheirPalette)
 {
     const PictureConversion out = convert(kKnown, 4, 2, valuesAt(ColourFormat::Index4, 4, 2));
@@ -165,12 +211,13 @@ struct FieldResult {
     std::set<std::uint32_t> used;
 };
 
-FieldResult ditherField(ColourFormat format, unsigned bits, std::uint32_t colour, bool dither)
+FieldResult ditherField(ColourFormat format, unsigned bits, std::uint32_t colour, bool dither, const Palette& palette = {})
 {
     const int side = 32;
     std::vector<std::uint32_t> field(std::size_t(side) * side, colour);
     PictureSettings s = valuesAt(format, unsigned(side), unsigned(side));
     s.bitsPerPixel = bits;
+    s.palette = palette;
     if (dither)
         s.rule = DotRule::Dither;
     const PictureConversion out = convert(field, side, side, s);
@@ -190,18 +237,22 @@ FieldResult ditherField(ColourFormat format, unsigned bits, std::uint32_t colour
 
 TEST(PictureColour, DitheringMixesTheNearestLevelsToTheTrueValue)
 {
-    // Grey 0x60 (96): gray2 shows 85 or 170, rgb565's blue 90 or 99; ink of 2 bits wants
-    // darkness 159 between 85 and 170.
+    // Grey 0x60 (96): gray2 shows 85 or 170, gray4 85 or 102, rgb565's blue 90 or 99, a palette
+    // of four greys 0x55 or 0xAA; ink of 2 bits wants darkness 159 between 85 and 170.
     struct Case {
         ColourFormat format;
         unsigned bits;
         double want;
+        Palette palette;
     };
-    for (const Case& c : {Case{ColourFormat::Gray2, 1, 96}, Case{ColourFormat::Rgb565, 1, 96},
-                          Case{ColourFormat::Rgb332, 1, 96}, Case{ColourFormat::None, 2, 159}}) {
+    const Palette fourGreys = {0x000000, 0x555555, 0xAAAAAA, 0xFFFFFF};
+    for (const Case& c : {Case{ColourFormat::Gray2, 1, 96, {}}, Case{ColourFormat::Gray4, 1, 96, {}},
+                          Case{ColourFormat::Rgb565, 1, 96, {}}, Case{ColourFormat::Rgb332, 1, 96, {}},
+                          Case{ColourFormat::Index2, 1, 96, fourGreys}, Case{ColourFormat::Index8, 1, 96, fourGreys},
+                          Case{ColourFormat::None, 2, 159, {}}, Case{ColourFormat::None, 4, 159, {}}}) {
         SCOPED_TRACE(std::string(colourName(c.format)) + " " + std::to_string(c.bits));
-        const FieldResult plain = ditherField(c.format, c.bits, 0xFF606060u, false);
-        const FieldResult dithered = ditherField(c.format, c.bits, 0xFF606060u, true);
+        const FieldResult plain = ditherField(c.format, c.bits, 0xFF606060u, false, c.palette);
+        const FieldResult dithered = ditherField(c.format, c.bits, 0xFF606060u, true, c.palette);
         EXPECT_EQ(plain.used.size(), 1u);
         EXPECT_GE(dithered.used.size(), 2u);
         EXPECT_NEAR(dithered.mean, c.want, 1.5);
