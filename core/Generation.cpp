@@ -70,6 +70,17 @@ inline unsigned dotBits(const std::uint32_t* run)
 #endif
 }
 
+#if defined(__SSE2__)
+// Bit n of the result is set when pixel n of the sixteen along a row is a dot: the lanes'
+// answers narrowed to one byte a pixel and gathered at once.
+inline unsigned dotBits16(const std::uint32_t* run)
+{
+    const __m128i low = _mm_packs_epi32(dotLanes(load4(run)), dotLanes(load4(run + 4)));
+    const __m128i high = _mm_packs_epi32(dotLanes(load4(run + 8)), dotLanes(load4(run + 12)));
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+}
+#endif
+
 // Where the bytes of a block go: group g (counted along the line) of row or column `line` is
 // byte line * line + g * group, as BlockLayout::byteOfGroup has it, worked out once a
 // generation rather than once a byte.
@@ -211,6 +222,36 @@ void readCell(const std::vector<const std::uint32_t*>& rows, long long imageWidt
     // Where the image has no row, as where the cell lies left of it, the pointer is formed
     // only when the columns read exist: readRow and readColumns index [xBegin, xEnd) only.
     if (layout.rowGroups()) {
+#if defined(__SSE2__)
+        // The common case, a cell wholly inside the image, sixteen pixels wide or a multiple:
+        // sixteen dots at a time, everything the loop reads in locals (the bytes are stored
+        // through a char pointer, which could alias any of it).
+        if (xBegin == 0 && xEnd == layout.width && layout.width % 16 == 0) {
+            const unsigned height = layout.height;
+            const unsigned pairs = layout.width / 16;
+            const std::size_t lineStep = steps.line;
+            const std::size_t groupStep = steps.group;
+            const std::uint8_t* const whole = packing.whole;
+            const std::uint8_t blank = packing.flip[8];
+            const std::uint32_t* const* const rowAt = rows.data();
+            for (unsigned y = 0; y < height; ++y) {
+                std::uint8_t* out = block + y * lineStep;
+                const std::uint32_t* row = rowAt[y];
+                if (!row) {
+                    for (unsigned g = 0; g < 2 * pairs; ++g)
+                        out[g * groupStep] = blank;
+                    continue;
+                }
+                row += left;
+                for (unsigned k = 0; k < pairs; ++k, row += 16, out += 2 * groupStep) {
+                    const unsigned bits = dotBits16(row);
+                    out[0] = whole[bits & 0xFF];
+                    out[groupStep] = whole[bits >> 8];
+                }
+            }
+            return;
+        }
+#endif
         for (unsigned y = 0; y < layout.height; ++y) {
             std::uint8_t* out = block + y * steps.line;
             if (rows[y])
