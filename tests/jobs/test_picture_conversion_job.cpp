@@ -3,7 +3,6 @@
 #include "jobs/BackgroundThreads.h"
 #include "jobs/PictureConversionJob.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -104,26 +103,23 @@ private slots:
         QCOMPARE(done.at(0).at(0).value<PictureJobResult>().path, m_small);
     }
 
+    // How quickly cancel() and closing return is measured in bench_picture_job; here, what
+    // they leave behind: no result after a cancel, and no hang or crash when the controller
+    // goes while its conversion runs.
     void cancellingAndClosingNeverWait()
     {
         {
             PictureConversionJob job;
             QSignalSpy done(&job, &PictureConversionJob::finished);
             job.start(m_large, tiles(16));
-            QElapsedTimer timer;
-            timer.start();
             job.cancel();
-            QVERIFY(timer.elapsed() < 100);
             QVERIFY(!job.isRunning());
             QVERIFY(!done.wait(1500));
         }
-        QElapsedTimer timer;
-        timer.start();
         {
             PictureConversionJob job;
             job.start(m_large, tiles(16));
         } // destroyed while converting
-        QVERIFY(timer.elapsed() < 100);
         jobs::waitForThreads();
     }
 };
