@@ -54,11 +54,66 @@ bool unsupported(int error)
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
+// Where the content of `given` goes. A link is followed: the file it leads to is replaced and
+// the link stays, as the user who made the link meant. A name that is neither a regular file
+// nor a folder (a terminal, a pipe, a device, /dev/stdout leading to one) cannot be renamed
+// over without taking its place: it is written to where it stands.
+struct Target {
+    std::filesystem::path path;
+    bool direct = false;
+    int error = 0;
+};
+
+Target targetOf(const std::filesystem::path& given)
+{
+    struct stat st {};
+    if (::stat(given.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            return {given, true};
+        struct stat link {};
+        if (::lstat(given.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            std::error_code ec;
+            std::filesystem::path real = std::filesystem::canonical(given, ec);
+            if (!ec)
+                return {std::move(real)};
+        }
+        return {given};
+    }
+    // Nothing there, or a link that leads nowhere yet: the new file takes the name the links
+    // end at.
+    std::filesystem::path at = given;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat link {};
+        if (::lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return {std::move(at)};
+        std::error_code ec;
+        const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
+        if (ec)
+            return {given, false, ec.value()};
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    return {given, false, ELOOP};
+}
+
 } // namespace
 
-StagedFile::StagedFile(std::filesystem::path path, bool inMemory) : m_path(std::move(path)), m_inMemory(inMemory)
+StagedFile::StagedFile(std::filesystem::path path, std::filesystem::path shown, bool direct, bool inMemory)
+    : m_path(std::move(path)), m_shown(std::move(shown)), m_inMemory(inMemory), m_direct(direct)
 {
-    createTemporary();
+    if (m_direct)
+        openDirect();
+    else
+        createTemporary();
+}
+
+// Written as it comes, straight into what stands there; no temporary file, nothing to rename.
+void StagedFile::openDirect()
+{
+    const int fd = ::open(m_path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        fail(errno);
+    else
+        m_fd.reset(fd);
 }
 
 StagedFile::~StagedFile()
@@ -68,9 +123,8 @@ StagedFile::~StagedFile()
 
 void StagedFile::createTemporary()
 {
-    // A regular file being replaced keeps its permissions. Anything else (nothing, or a link,
-    // whose target's bits are none of this file's business) gets what a new file gets:
-    // 0666 less the umask, which open() applies. The temporary file is created with the old
+    // A regular file being replaced keeps its permissions. A new one gets what a new file
+    // gets: 0666 less the umask, which open() applies. The temporary file is created with the old
     // bits, less the umask: never more open than the file it replaces.
     struct stat old {};
     const bool exists = ::lstat(m_path.c_str(), &old) == 0;
@@ -255,7 +309,7 @@ void StagedFile::writeRaw(const char* data, std::size_t size)
 
 void StagedFile::startWriteback()
 {
-    if (m_fd.valid() && m_error == 0 && !m_inMemory)
+    if (m_fd.valid() && m_error == 0 && !m_inMemory && !m_direct)
         ::sync_file_range(m_fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
@@ -271,7 +325,7 @@ void StagedFile::finish()
     // New content shorter than the old file's is not the same content.
     if (m_error == 0 && flush() && m_old.valid() && m_matched != std::uint64_t(m_oldStatus.st_size))
         stopComparing(m_fd.get());
-    if (m_error == 0 && !m_inMemory)
+    if (m_error == 0 && !m_inMemory && !m_direct)
         ::sync_file_range(m_fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
     if (m_locked && m_error == 0) {
         m_lock.reset(::fcntl(m_fd.get(), F_DUPFD_CLOEXEC, 0));
@@ -289,7 +343,7 @@ void StagedFile::finish()
 // the temporary file after all, from the file it was compared with.
 void StagedFile::inspectTarget()
 {
-    if (m_error != 0)
+    if (m_error != 0 || m_direct)
         return;
     struct stat target {};
     m_targetExists = ::lstat(m_path.c_str(), &target) == 0;
@@ -328,7 +382,7 @@ void StagedFile::inspectTarget()
 // discard(). A file system without exchanging renames gets plain ones, which cannot be undone.
 bool StagedFile::place()
 {
-    if (m_unchanged)
+    if (m_unchanged || m_direct)
         return true;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const unsigned flags = m_targetExists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
@@ -381,13 +435,17 @@ void StagedFile::discard()
 
 std::string StagedFile::message() const
 {
-    return "无法写入文件 \"" + m_path.string() + "\": " + std::strerror(m_error);
+    return "无法写入文件 \"" + m_shown.string() + "\": " + std::strerror(m_error);
 }
 
 StagedFile& FileSet::add(std::filesystem::path path)
 {
-    const tempfiles::FolderVisit folder = tempfiles::visitFolder(path.parent_path());
-    m_files.push_back(std::unique_ptr<StagedFile>(new StagedFile(std::move(path), folder.inMemory)));
+    Target target = targetOf(path);
+    const bool inMemory = !target.direct && tempfiles::visitFolder(target.path.parent_path()).inMemory;
+    m_files.push_back(std::unique_ptr<StagedFile>(
+        new StagedFile(std::move(target.path), std::move(path), target.direct, inMemory)));
+    if (target.error != 0)
+        m_files.back()->fail(target.error);
     return *m_files.back();
 }
 
@@ -403,7 +461,8 @@ std::string FileSet::commit()
         std::vector<std::filesystem::path> dirs;
         for (const auto& file : m_files) {
             const std::filesystem::path dir = file->m_path.parent_path();
-            if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end())
+            // What is written in place needs no lock, and its folder (/dev, say) gets none.
+            if (!file->m_direct && std::find(dirs.begin(), dirs.end(), dir) == dirs.end())
                 dirs.push_back(dir);
         }
         FolderLocks locks;

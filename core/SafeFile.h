@@ -35,8 +35,9 @@ private:
     friend class FileSet;
     enum class Placed { No, Exchanged, Created, Replaced };
 
-    StagedFile(std::filesystem::path path, bool inMemory);
+    StagedFile(std::filesystem::path path, std::filesystem::path shown, bool direct, bool inMemory);
     void createTemporary();
+    void openDirect();
     bool lockTemporary(struct stat& created);
     bool flush();
     void writeRaw(const char* data, std::size_t size);
@@ -51,7 +52,8 @@ private:
     void discard();
     std::string message() const;
 
-    std::filesystem::path m_path;
+    std::filesystem::path m_path;  // where the content goes: links followed
+    std::filesystem::path m_shown; // the name the caller gave, for messages
     std::string m_tempPath; // empty until the temporary file exists
     tempfiles::Registration m_registration;
     std::string m_buffer;
@@ -61,6 +63,7 @@ private:
     ScopedFd m_lock;
     int m_error = 0;
     bool m_inMemory = false;
+    bool m_direct = false; // written in place: not a regular file, so never renamed over
     bool m_locked = false;
     bool m_targetExists = false;
     // While the new content is the old file's so far, it is compared rather than written: the
@@ -84,8 +87,11 @@ private:
 // sets of two runs writing into one folder never mix: the files are all of one run or all of
 // the other.
 //
-// The file that replaces a link is a regular file with a new file's mode; the link's target
-// is not touched. A replaced regular file's permissions are kept. A regular file that already
+// A link is followed: the file it leads to is replaced (or made, when it does not exist yet)
+// and the link stays. What is neither a regular file nor a folder (a terminal, a pipe, a
+// device, /dev/stdout leading to one) cannot be replaced without losing what it is: it is
+// written to in place as the content comes, with no temporary file and no rename, so it is
+// not held back with the rest of the set. A replaced regular file's permissions are kept. A regular file that already
 // holds exactly the new content is not replaced at all: its modification time stays, so a
 // build system sees that nothing changed and rebuilds nothing that depends on it.
 //

@@ -130,36 +130,96 @@ TEST(SafeFile, FailedRenameOfALaterFilePutsTheEarlierOnesBack)
     }
 }
 
-TEST(SafeFile, ReplacedLinkBecomesANewFileAndItsTargetIsUntouched)
+// A link is followed: the file it leads to gets the content (keeping its permissions, or a
+// new file's when it is made), and the link stays as the user made it.
+TEST(SafeFile, LinksAreWrittenThroughAndStay)
 {
     struct Case {
         mode_t umask;
-        mode_t targetMode;
+        mode_t targetMode; // 0: the link leads nowhere yet
         mode_t newMode;
     };
-    const Case cases[] = {{022, 0600, 0644}, {027, 0755, 0640}, {077, 0666, 0600}};
+    const Case cases[] = {{022, 0600, 0600}, {027, 0755, 0755}, {077, 0666, 0666}, {022, 0, 0644}, {077, 0, 0600}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.umask);
+        SCOPED_TRACE(testing::Message() << c.umask << " " << c.targetMode);
         TempDir dir;
-        writeFile(dir / "target", "target");
-        ::chmod((dir / "target").c_str(), c.targetMode);
-        std::filesystem::create_symlink("target", dir / "dot.bin");
+        std::filesystem::create_directory(dir / "real");
+        if (c.targetMode) {
+            writeFile(dir / "real/target", "target");
+            ::chmod((dir / "real/target").c_str(), c.targetMode);
+        }
+        // Two links: a chain ends where its last link leads.
+        std::filesystem::create_symlink("real/target", dir / "hop");
+        std::filesystem::create_symlink(dir / "hop", dir / "dot.bin");
 
         const mode_t oldMask = ::umask(c.umask);
         const std::string error = writeFileAtomically(dir / "dot.bin", "new");
         ::umask(oldMask);
         ASSERT_EQ(error, "");
 
+        EXPECT_EQ(std::filesystem::read_symlink(dir / "dot.bin"), dir / "hop");
+        EXPECT_EQ(std::filesystem::read_symlink(dir / "hop"), "real/target");
         struct stat st {};
-        ASSERT_EQ(::lstat((dir / "dot.bin").c_str(), &st), 0);
+        ASSERT_EQ(::lstat((dir / "real/target").c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(st.st_mode & 07777, c.newMode);
-        EXPECT_EQ(readFile(dir / "dot.bin"), "new");
-        ASSERT_EQ(::lstat((dir / "target").c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.targetMode);
-        EXPECT_EQ(readFile(dir / "target"), "target");
-        EXPECT_EQ(entries(dir.path()), (Names{".korvane.lock", "dot.bin", "target"}));
+        EXPECT_EQ(readFile(dir / "real/target"), "new");
+        EXPECT_EQ(entries(dir.path()), (Names{"dot.bin", "hop", "real"}));
+        EXPECT_EQ(entries(dir / "real"), (Names{".korvane.lock", "target"}));
     }
+}
+
+// What is not a regular file (a pipe here; a terminal or /dev/stdout alike) is written to in
+// place as the content comes, directly or through a link: it stays what it is, and a reader
+// at the other end gets every byte.
+TEST(SafeFile, PipesAreWrittenInPlace)
+{
+    std::string content;
+    for (int i = 0; content.size() < 300000; ++i)
+        content += std::to_string(i) + '\n'; // more than a pipe holds: read while it is written
+    for (const char* name : {"pipe", "link"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+        std::filesystem::create_symlink("pipe", dir / "link");
+        const int reader = ::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        std::string received;
+        std::thread drain([&] {
+            // Until the writer has come and gone, or long past the time it takes.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            char buffer[4096];
+            while (std::chrono::steady_clock::now() < deadline) {
+                const ssize_t n = ::read(reader, buffer, sizeof buffer);
+                if (n > 0)
+                    received.append(buffer, std::size_t(n));
+                else if (n == 0 && !received.empty())
+                    break;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const std::string error = writeFileAtomically(dir / name, content);
+        drain.join();
+        ::close(reader);
+        EXPECT_EQ(error, "");
+        EXPECT_TRUE(received == content) << received.size() << " of " << content.size() << " bytes";
+        struct stat st {};
+        ASSERT_EQ(::lstat((dir / "pipe").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        EXPECT_EQ(entries(dir.path()), (Names{"link", "pipe"})); // no temporary file, no lock
+    }
+
+    // /dev/stdout's way: a name under /proc/self/fd for a pipe this process holds.
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const std::string error = writeFileAtomically("/proc/self/fd/" + std::to_string(ends[1]), "report\n");
+    ::close(ends[1]);
+    char buffer[64] = {};
+    const ssize_t n = ::read(ends[0], buffer, sizeof buffer);
+    ::close(ends[0]);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(std::string(buffer, std::size_t(std::max<ssize_t>(n, 0))), "report\n");
 }
 
 // Two sets written into one folder at once: the second waits for the folder while the first
