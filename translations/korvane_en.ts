@@ -442,6 +442,14 @@ Time: %1 s</translation>
         <source>数据为每点 %1 位, 当前为每点 %2 位 (格式 &gt; 每点位数), 点阵未改变。</source>
         <translation>The data have %1 bits a pixel, the current setting %2 (Format &gt; Bits per Pixel); the dots are unchanged.</translation>
     </message>
+    <message>
+        <source>无颜色格式</source>
+        <translation>no colour format</translation>
+    </message>
+    <message>
+        <source>数据的颜色格式为 %1, 当前的字为 %2, 点阵未改变。</source>
+        <translation>The data&apos;s colour format is %1, the current character&apos;s is %2; the dots are unchanged.</translation>
+    </message>
 </context>
 <context>
     <name>CFontFilesDialog</name>

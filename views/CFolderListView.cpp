@@ -2,6 +2,7 @@
 
 #include "core/ByteText.h"
 #include "core/Gbk.h"
+#include "core/BlockLayout.h"
 #include "core/GlyphWorkspace.h"
 #include "kit/CommandIds.h"
 #include "kit/FrameServices.h"
@@ -79,12 +80,26 @@ QString CFolderListView::ApplyData(QString* note)
     }
     // A Korvane header names the depth its bytes were packed at (none: 1 bit); levels read at
     // another depth would be other levels.
+    // The blocks held are those of a colour picture while one is the source: its format's
+    // bits, whatever 每点位数 says, and values of that format and byte order only.
     if (bytetext::headerSize(text) || bytetext::headerDepth(text)) {
         const unsigned named = bytetext::headerDepth(text).value_or(1);
-        if (named != ws.m_bitsPerPixel)
+        const unsigned held = BlockLayout::of(ws).bitsPerPixel;
+        if (named != held)
             return tr("数据为每点 %1 位, 当前为每点 %2 位 (格式 > 每点位数), 点阵未改变。")
                 .arg(named)
-                .arg(ws.m_bitsPerPixel);
+                .arg(held);
+        const bytetext::HeaderColour colour = bytetext::headerColour(text).value_or(bytetext::HeaderColour{});
+        const bool heldLittle = ws.m_pictureSource && ws.m_pictureSource->settings.littleEndian;
+        const auto name = [](ColourFormat format, bool littleEndian) {
+            if (format == ColourFormat::None)
+                return tr("无颜色格式");
+            const QString base = QString::fromUtf8(colourName(format));
+            return isMultiByte(format) ? base + (littleEndian ? QStringLiteral(" le") : QStringLiteral(" be")) : base;
+        };
+        if (name(colour.format, colour.littleEndian) != name(ws.colourFormat(), heldLittle))
+            return tr("数据的颜色格式为 %1, 当前的字为 %2, 点阵未改变。")
+                .arg(name(colour.format, colour.littleEndian), name(ws.colourFormat(), heldLittle));
     }
     const std::size_t need = ws.blockSize();
     if (parsed.bytes.size() < need) {

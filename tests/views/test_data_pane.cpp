@@ -17,6 +17,7 @@ private slots:
     void onlyTheUsersEditsMarkTheDocument();
     void commandsAndStates();
     void applyDataReadsTheTextBack();
+    void applyDataTakesAColourPicturesOwnValues();
 };
 
 void DataPaneTest::followsGenerationAndFormatFlips()
@@ -153,6 +154,50 @@ void DataPaneTest::applyDataReadsTheTextBack()
     QCOMPARE(ws.m_currentDots, std::vector<std::uint8_t>(24, 0xFF));
     QVERIFY(ws.m_gridTouched);
     QCOMPARE(host.notices.last(), QStringLiteral("已应用到第 2 个字"));
+    kit::setMessageInterceptor({});
+}
+
+void DataPaneTest::applyDataTakesAColourPicturesOwnValues()
+{
+    QTemporaryDir dir;
+    GlyphWorkspace& ws = theWorkspace();
+    PictureSettings picture;
+    picture.colour = ColourFormat::Rgb565;
+    ws.m_pictureSource = PictureSource{"logo.png", picture, 1};
+    ws.setDotSize(2, 2); // 8 bytes of rgb565, whatever 每点位数 says
+    PaneTestHost host;
+    QVERIFY(host.prepare(dir.path()));
+    QList<kit::MessageRecord> boxes;
+    kit::setMessageInterceptor([&](const kit::MessageRecord& m) {
+        boxes << m;
+        return QMessageBox::Ok;
+    });
+
+    // Its own text goes back in: red, green, blue, white.
+    host.data->setPlainText(QStringLiteral(";你输入的字为:   宽×高=2×2   位深=16   颜色=rgb565\n"
+                                           "0xF8, 0x00, 0x07, 0xE0, 0x00, 0x1F, 0xFF, 0xFF, \n"));
+    QVERIFY(host.data->onCommand(cmd::ApplyData));
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(ws.m_currentDots, (std::vector<std::uint8_t>{0xF8, 0x00, 0x07, 0xE0, 0x00, 0x1F, 0xFF, 0xFF}));
+
+    // Values of another format or byte order, or dots, would be other colours.
+    const std::vector<std::uint8_t> before = ws.m_currentDots;
+    const struct {
+        const char* text;
+        const char* message;
+    } refused[] = {
+        {";你输入的字为:   宽×高=2×2   位深=16   颜色=rgb565   字节序=le\n0 0 0 0 0 0 0 0",
+         "数据的颜色格式为 rgb565 le, 当前的字为 rgb565 be, 点阵未改变。"},
+        {";你输入的字为:   宽×高=2×2   位深=8   颜色=gray8\n0 0 0 0 0 0 0 0",
+         "数据为每点 8 位, 当前为每点 16 位 (格式 > 每点位数), 点阵未改变。"},
+        {";你输入的字为:   宽×高=2×2\n0 0 0 0 0 0 0 0", "数据为每点 1 位, 当前为每点 16 位 (格式 > 每点位数), 点阵未改变。"},
+    };
+    for (const auto& r : refused) {
+        host.data->setPlainText(QString::fromUtf8(r.text));
+        QVERIFY(host.data->onCommand(cmd::ApplyData));
+        QCOMPARE(boxes.last().text, QString::fromUtf8(r.message));
+        QCOMPARE(ws.m_currentDots, before);
+    }
     kit::setMessageInterceptor({});
 }
 
