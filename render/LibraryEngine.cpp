@@ -60,10 +60,14 @@ struct Shared {
     std::atomic<std::size_t> done{0};
     std::atomic<bool> stop{false}; // the drawing is over: cancelled, refused or failed
 
+    std::mutex fontOpening; // held while a thread opens its font
     std::mutex mutex;
     std::condition_variable roomMade;   // a chunk was consumed, or the drawing stopped
     std::condition_variable chunkDrawn; // a chunk is ready, or a thread failed
     std::size_t nextChunk = 0;          // guarded by mutex
+    unsigned drawers = 0;               // guarded by mutex: threads with their fonts open
+    std::chrono::steady_clock::time_point drawingSince; // guarded by mutex: the first one's
+    std::chrono::steady_clock::duration lastOpening{};  // guarded by mutex: how long it took
     std::size_t consumed = 0;           // guarded by mutex
     std::size_t missingCount = 0;       // guarded by mutex
     Missing missing;                    // guarded by mutex: every thread's first ones
@@ -105,6 +109,23 @@ bool takeChunk(Shared& s, std::size_t& index)
         return false;
     index = s.nextChunk++;
     return true;
+}
+
+// Whether another thread should open its font and draw: a chunk is still to be taken, and the
+// threads drawing already would not finish the set before that thread's font is open (as long
+// as the last one took to open).
+bool worthOpening(Shared& s)
+{
+    std::lock_guard lock(s.mutex);
+    if (s.nextChunk >= s.chunkCount)
+        return false;
+    const std::size_t done = s.done.load(std::memory_order_relaxed);
+    const std::size_t total = s.characters.size();
+    if (s.drawers == 0 || done == 0 || done >= total)
+        return true;
+    const auto drawing = std::chrono::steady_clock::now() - s.drawingSince;
+    const auto left = drawing * double(total - done) / double(done);
+    return left > s.lastOpening;
 }
 
 // Draws and prepares one chunk; false when the drawing stopped midway.
@@ -166,9 +187,26 @@ void work(Shared& s)
         Missing missing;
         std::vector<std::size_t> perFont;
         {
+            // Qt opens each thread's font under one lock that all threads share, and opening a
+            // large font (a bitmap font of tens of thousands of glyphs) takes milliseconds, so
+            // the threads get their fonts one after another. They queue here instead, where a
+            // thread whose turn comes when the others would finish before its font is open ends
+            // without opening one: a small set is drawn by the first threads, not held up by
+            // the last.
+            std::unique_lock opening(s.fontOpening);
+            if (s.over() || !worthOpening(s))
+                return;
+            const auto openedFrom = std::chrono::steady_clock::now();
             const QFont font = threadFontOf(s.fontDescription, s.families, s.kerning, s.hinting);
             CharacterPainter painter(font, int(s.layout.width), int(s.layout.height), s.pen.origin);
             painter.setMeasuresAdvance(s.pen.tight); // fixed cells need no advance
+            {
+                std::lock_guard lock(s.mutex);
+                s.lastOpening = std::chrono::steady_clock::now() - openedFrom;
+                if (s.drawers++ == 0)
+                    s.drawingSince = std::chrono::steady_clock::now();
+            }
+            opening.unlock();
             std::size_t index = 0;
             while (takeChunk(s, index)) {
                 Chunk& chunk = s.ring[index % s.ring.size()];
