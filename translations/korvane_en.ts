@@ -440,7 +440,7 @@ Time: %1 s</translation>
     </message>
     <message>
         <source>数据为每点 %1 位, 当前为每点 %2 位 (格式 &gt; 每点位数), 点阵未改变。</source>
-        <translation>The data have %1 bits a pixel, the current setting %2 (Format &gt; Bits per Pixel); the dots are unchanged.</translation>
+        <translation>The data are at %1 bits per pixel, the window at %2 (Format &gt; Bits per Pixel); the dots are unchanged.</translation>
     </message>
     <message>
         <source>无颜色格式</source>
