@@ -9,9 +9,19 @@ namespace fontformat {
 
 std::string codeName(char32_t code)
 {
+    // "U+" and at least four upper-case hexadecimal digits.
+    static const char digits[] = "0123456789ABCDEF";
     char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", unsigned(code));
-    return text;
+    char* end = text + sizeof text;
+    char* p = end;
+    unsigned value = unsigned(code);
+    do {
+        *--p = digits[value & 15];
+        value >>= 4;
+    } while (value || end - p < 4);
+    *--p = '+';
+    *--p = 'U';
+    return std::string(p, end);
 }
 
 WriteResult limitBroken(FontLimit limit, char32_t code, long long value, std::string message)
@@ -205,21 +215,34 @@ std::string glyphLabel(char32_t code)
 
 void appendPackedBits(std::vector<std::uint8_t>& out, const TightGlyph& glyph)
 {
-    const unsigned n = glyph.bitsPerPixel;
-    std::uint8_t byte = 0;
+    // Each row's pixels are its first width * n bits: the rows' bits run on one after another.
+    const std::size_t rowBits = std::size_t(glyph.width) * glyph.bitsPerPixel;
+    const std::size_t stride = std::size_t(glyph.stride());
+    const std::size_t wholeBytes = rowBits / 8;
+    const unsigned restBits = unsigned(rowBits % 8);
+    std::uint64_t pending = 0; // the last `used` bits not yet in a byte, in the low bits
     unsigned used = 0;
-    for (int y = 0; y < glyph.height; ++y)
-        for (int x = 0; x < glyph.width; ++x) {
-            byte = std::uint8_t(byte | (glyph.level(x, y) << (8 - n - used)));
-            used += n;
-            if (used == 8) {
-                out.push_back(byte);
-                byte = 0;
-                used = 0;
+    for (int y = 0; y < glyph.height; ++y) {
+        const std::uint8_t* row = glyph.rows.data() + std::size_t(y) * stride;
+        if (used == 0) {
+            out.insert(out.end(), row, row + wholeBytes);
+        } else {
+            for (std::size_t b = 0; b < wholeBytes; ++b) {
+                pending = (pending << 8) | row[b];
+                out.push_back(std::uint8_t(pending >> used));
             }
         }
+        if (restBits) {
+            pending = (pending << restBits) | (row[wholeBytes] >> (8 - restBits));
+            used += restBits;
+            if (used >= 8) {
+                used -= 8;
+                out.push_back(std::uint8_t(pending >> used));
+            }
+        }
+    }
     if (used)
-        out.push_back(byte);
+        out.push_back(std::uint8_t(pending << (8 - used)));
 }
 
 WriteResult checkDepth(const FontSpec& spec, std::span<const TightGlyph> glyphs, std::initializer_list<unsigned> depths,

@@ -1,6 +1,7 @@
 #include "core/LvglFont.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -69,15 +70,51 @@ Placement placementOf(const TightGlyph& g)
     return {g.width, g.height, g.xOffset, -(g.yOffset + g.height)};
 }
 
+// The bytes as C initialisers, 16 a line: "    0x3F, 0x00,\n".
 void appendBytes(std::string& text, const std::vector<std::uint8_t>& bits, std::size_t begin, std::size_t end)
 {
+    static const char digits[] = "0123456789ABCDEF";
+    const std::size_t count = end - begin;
+    const std::size_t at = text.size();
+    // " 0x3F," for each byte, and a line's three more spaces of indent and its newline.
+    text.resize(at + count * 6 + 4 * ((count + 15) / 16));
+    char* p = text.data() + at;
     for (std::size_t b = begin; b < end; ++b) {
-        text += (b - begin) % 16 == 0 ? "    " : " ";
-        fontformat::appendHexByte(text, bits[b]);
-        text += ',';
-        if ((b - begin) % 16 == 15 || b + 1 == end)
-            text += '\n';
+        const std::size_t k = b - begin;
+        if (k % 16 == 0) {
+            *p++ = ' ';
+            *p++ = ' ';
+            *p++ = ' ';
+        }
+        const std::uint8_t byte = bits[b];
+        *p++ = ' ';
+        *p++ = '0';
+        *p++ = 'x';
+        *p++ = digits[byte >> 4];
+        *p++ = digits[byte & 15];
+        *p++ = ',';
+        if (k % 16 == 15 || b + 1 == end)
+            *p++ = '\n';
     }
+    text.resize(std::size_t(p - text.data()));
+}
+
+void appendNumber(std::string& text, long long value)
+{
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, r.ptr);
+}
+
+void appendHex(std::string& text, unsigned value)
+{
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, value, 16);
+    for (char* c = digits; c != r.ptr; ++c)
+        if (*c >= 'a')
+            *c = char(*c - 'a' + 'A');
+    text += "0x";
+    text.append(digits, r.ptr);
 }
 
 } // namespace
@@ -175,10 +212,21 @@ WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const T
     text += "    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = 0}, /* id 0: none */\n";
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         const Placement p = placementOf(*sorted[i]);
-        std::snprintf(line, sizeof line,
-                      "    {.bitmap_index = %zu, .adv_w = %lld, .box_w = %d, .box_h = %d, .ofs_x = %d, .ofs_y = %d}, /* ",
-                      offsets[i], (long long)sorted[i]->advance * 16, p.boxW, p.boxH, p.ofsX, p.ofsY);
-        text += line + fontformat::glyphLabel(sorted[i]->code) + " */\n";
+        text += "    {.bitmap_index = ";
+        appendNumber(text, (long long)offsets[i]);
+        text += ", .adv_w = ";
+        appendNumber(text, (long long)sorted[i]->advance * 16);
+        text += ", .box_w = ";
+        appendNumber(text, p.boxW);
+        text += ", .box_h = ";
+        appendNumber(text, p.boxH);
+        text += ", .ofs_x = ";
+        appendNumber(text, p.ofsX);
+        text += ", .ofs_y = ";
+        appendNumber(text, p.ofsY);
+        text += "}, /* ";
+        text += fontformat::glyphLabel(sorted[i]->code);
+        text += " */\n";
     }
     text += "};\n\n";
 
@@ -189,9 +237,9 @@ WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const T
         const char32_t start = sorted[maps[m].first]->code;
         text += "static const uint16_t " + name + "_unicode_list_" + std::to_string(m) + "[] = {\n";
         for (std::size_t i = maps[m].first; i < maps[m].end; ++i) {
-            std::snprintf(line, sizeof line, "%s0x%X,", (i - maps[m].first) % 12 == 0 ? "    " : " ",
-                          unsigned(sorted[i]->code - start));
-            text += line;
+            text += (i - maps[m].first) % 12 == 0 ? "    " : " ";
+            appendHex(text, unsigned(sorted[i]->code - start));
+            text += ',';
             if ((i - maps[m].first) % 12 == 11 || i + 1 == maps[m].end)
                 text += '\n';
         }

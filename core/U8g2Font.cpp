@@ -3,6 +3,7 @@
 #include "core/Parallel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
@@ -81,46 +82,34 @@ struct Pair {
     bool operator==(const Pair&) const = default;
 };
 
-// The runs cut into pairs (zeros, ones) that fit the run widths: a run of zeros too long for
-// its field goes out as (max, 0) pairs, a run of ones as (0, max) pairs.
-void pairsOf(const std::vector<unsigned>& runs, unsigned maxZeros, unsigned maxOnes, std::vector<Pair>& pairs)
+// The runs cut into pairs (zeros, ones) that fit the run widths, each given to emit(pair) in
+// order: a run of zeros too long for its field goes out as (max, 0) pairs, a run of ones as
+// (0, max) pairs. The format writes a run of equal pairs once and a 1 bit for each repetition,
+// then a 0 bit.
+template <typename Emit>
+void forEachPair(const std::vector<unsigned>& runs, unsigned maxZeros, unsigned maxOnes, Emit emit)
 {
-    pairs.clear();
     for (std::size_t i = 0; i < runs.size(); i += 2) {
         unsigned zeros = runs[i];
         unsigned ones = i + 1 < runs.size() ? runs[i + 1] : 0;
         while (zeros > maxZeros) {
-            pairs.push_back({maxZeros, 0});
+            emit(Pair{maxZeros, 0});
             zeros -= maxZeros;
         }
         unsigned first = std::min(ones, maxOnes);
         if (zeros || first)
-            pairs.push_back({zeros, first});
+            emit(Pair{zeros, first});
         ones -= first;
         while (ones) {
             const unsigned n = std::min(ones, maxOnes);
-            pairs.push_back({0, n});
+            emit(Pair{0, n});
             ones -= n;
         }
     }
 }
 
-// Calls emit(pair, count) for each run of equal pairs: the format writes a pair once and a 1
-// bit for each repetition, then a 0 bit.
-template <typename Emit>
-void forEachGroup(const std::vector<Pair>& pairs, Emit emit)
-{
-    for (std::size_t i = 0; i < pairs.size();) {
-        std::size_t j = i + 1;
-        while (j < pairs.size() && pairs[j] == pairs[i])
-            ++j;
-        emit(pairs[i], j - i);
-        i = j;
-    }
-}
-
-// What a glyph's bitmap costs with given run widths: the pairs pairsOf() cuts its runs into
-// and the groups forEachGroup() makes of them. Each group writes its pair once (zero + one
+// What a glyph's bitmap costs with given run widths: the pairs forEachPair() cuts its runs
+// into and the groups of equal pairs among them. Each group writes its pair once (zero + one
 // bits) and a bit for each of its pairs, so the bitmap takes (zero + one) * groups + pairs
 // bits. Counted without making the pairs: a split run's equal pairs are counted at once.
 struct RunCost {
@@ -256,6 +245,7 @@ std::size_t codedBytes(const Glyph& g, const Widths& w, const RunCost& cost)
 void encode(const Glyph& g, const Widths& w, std::vector<std::uint8_t>& out)
 {
     const TightGlyph& t = *g.tight;
+    out.reserve(out.size() + 64);
     const std::size_t start = out.size();
     if (t.code >= 0x100)
         out.push_back(std::uint8_t(t.code >> 8));
@@ -271,15 +261,30 @@ void encode(const Glyph& g, const Widths& w, std::vector<std::uint8_t>& out)
     writer.put(unsigned(g.bottom + (1 << (w.y - 1))), w.y);
     writer.put(unsigned(t.advance + (1 << (w.advance - 1))), w.advance);
     if (t.width > 0) {
-        std::vector<Pair> pairs;
-        pairsOf(g.runs, (1u << w.zero) - 1, (1u << w.one) - 1, pairs);
-        forEachGroup(pairs, [&](const Pair& p, std::size_t count) {
-            writer.put(p.zeros, w.zero);
-            writer.put(p.ones, w.one);
-            for (std::size_t k = 1; k < count; ++k)
-                writer.put(1, 1);
-            writer.put(0, 1);
+        // Pairs as they come, each group of equal pairs written when the next one differs.
+        Pair group{0, 0};
+        std::size_t count = 0;
+        const auto flush = [&] {
+            writer.put(group.zeros, w.zero);
+            writer.put(group.ones, w.one);
+            // A 1 bit for each repetition, then a 0 bit, the first bit lowest.
+            std::size_t repeats = count - 1;
+            for (; repeats >= 24; repeats -= 24)
+                writer.put(0xFFFFFF, 24);
+            writer.put((1u << repeats) - 1, int(repeats) + 1);
+        };
+        forEachPair(g.runs, (1u << w.zero) - 1, (1u << w.one) - 1, [&](const Pair& p) {
+            if (count > 0 && p == group) {
+                ++count;
+                return;
+            }
+            if (count > 0)
+                flush();
+            group = p;
+            count = 1;
         });
+        if (count > 0)
+            flush();
     }
     writer.finish();
     out[jump] = std::uint8_t(out.size() - start);
@@ -312,26 +317,34 @@ WriteResult checkGlyph(const TightGlyph& t, int x, int bottom)
 
 std::vector<unsigned> runsOf(const TightGlyph& t)
 {
-    std::vector<unsigned> runs{0};
+    std::vector<unsigned> runs;
+    runs.reserve(std::size_t(std::max(t.height, 0)) * 4 + 2);
+    runs.push_back(0);
     bool current = false;
     const std::size_t stride = std::size_t(t.stride());
     for (int y = 0; y < t.height; ++y) {
         const std::uint8_t* row = t.rows.data() + std::size_t(y) * stride;
         for (int x = 0; x < t.width;) {
-            // A whole byte of the colour the run has goes on at once.
-            const std::uint8_t byte = row[x >> 3];
-            if ((x & 7) == 0 && x + 8 <= t.width && byte == (current ? 0xFF : 0x00)) {
-                runs.back() += 8;
-                x += 8;
-                continue;
+            // Up to 57 of the row's pixels from x in the high bits of a word, first pixel in bit
+            // 63: each run goes on as far as the word has leading dots or leading blanks.
+            const std::size_t at = std::size_t(x >> 3);
+            std::uint64_t word = 0;
+            const std::size_t have = std::min<std::size_t>(8, stride - at);
+            for (std::size_t b = 0; b < have; ++b)
+                word |= std::uint64_t(row[at + b]) << (56 - 8 * b);
+            word <<= (x & 7);
+            int valid = std::min(int(have) * 8 - (x & 7), t.width - x);
+            while (valid > 0) {
+                const int same = std::min(current ? std::countl_one(word) : std::countl_zero(word), valid);
+                runs.back() += unsigned(same);
+                x += same;
+                valid -= same;
+                word <<= same; // at most 57
+                if (valid > 0) {
+                    runs.push_back(0);
+                    current = !current;
+                }
             }
-            const bool dot = (byte >> (7 - (x & 7))) & 1;
-            if (dot != current) {
-                runs.push_back(0);
-                current = dot;
-            }
-            ++runs.back();
-            ++x;
         }
     }
     return runs;
@@ -352,24 +365,33 @@ void putWord(std::vector<std::uint8_t>& out, std::size_t at, std::size_t value)
 // three-digit octal escape, which no following digit can extend.
 std::string cString(const std::vector<std::uint8_t>& bytes)
 {
-    std::string text = "  \"";
-    std::size_t lineStart = 0;
+    // At most 4 characters a byte, and 6 a line around the at least 76 of its text.
+    std::string text(4 + bytes.size() * 4 + (bytes.size() / 19 + 1) * 6, '\0');
+    char* p = text.data();
+    *p++ = ' ';
+    *p++ = ' ';
+    *p++ = '"';
+    const char* lineStart = text.data();
     for (std::uint8_t b : bytes) {
         if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\' && b != '?') {
-            text += char(b);
+            *p++ = char(b);
         } else {
-            text += '\\';
-            text += char('0' + (b >> 6));
-            text += char('0' + ((b >> 3) & 7));
-            text += char('0' + (b & 7));
+            *p++ = '\\';
+            *p++ = char('0' + (b >> 6));
+            *p++ = char('0' + ((b >> 3) & 7));
+            *p++ = char('0' + (b & 7));
         }
-        if (text.size() - lineStart >= 76) {
-            text += "\"\n";
-            lineStart = text.size();
-            text += "  \"";
+        if (p - lineStart >= 76) {
+            *p++ = '"';
+            *p++ = '\n';
+            lineStart = p;
+            *p++ = ' ';
+            *p++ = ' ';
+            *p++ = '"';
         }
     }
-    text += "\"";
+    *p++ = '"';
+    text.resize(std::size_t(p - text.data()));
     return text;
 }
 

@@ -180,6 +180,51 @@ TEST_F(U8g2Font, LimitsAreRefusedNamingTheGlyph)
     EXPECT_EQ(last->x, -128);
 }
 
+TEST_F(U8g2Font, WideGlyphsAndLongRepeatsComeBackDotForDot)
+{
+    // Rows wider than a machine word, runs longer than any field, and one pair repeated
+    // hundreds of times.
+    const struct {
+        const char* what;
+        int width, height;
+        bool (*dot)(int x, int y);
+    } cases[] = {
+        {"solid", 200, 4, [](int, int) { return true; }},
+        {"stripes", 200, 6, [](int, int y) { return y % 2 == 0; }},
+        {"sparse across words", 200, 5, [](int x, int y) { return (x + 3 * y) % 67 == 0; }},
+        {"every other dot", 200, 8, [](int x, int) { return x % 2 == 0; }},
+        {"steps", 130, 9, [](int x, int y) { return x >= 60 + y && x < 70 + 3 * y; }},
+    };
+    for (const auto& c : cases) {
+        TightGlyph g;
+        g.code = 0x4E00;
+        g.width = c.width;
+        g.height = c.height;
+        g.advance = 127;
+        g.xOffset = -10;
+        g.yOffset = -c.height;
+        g.rows.assign(std::size_t(c.height) * std::size_t(g.stride()), 0);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (c.dot(x, y))
+                    g.setDot(x, y);
+        std::ostringstream out;
+        const WriteResult r = writeU8g2(out, kSpec, std::vector<TightGlyph>{unifont::tightGlyph(U'A'), g}, "");
+        ASSERT_TRUE(r.ok()) << c.what << ": " << r.message;
+        const u8g2reader::Font font = u8g2reader::read(out.str(), kSpec.name);
+        ASSERT_EQ(font.error, "") << c.what;
+        std::string error;
+        const std::optional<u8g2reader::Glyph> read = u8g2reader::glyph(font, 0x4E00, &error);
+        ASSERT_TRUE(read) << c.what << ": " << error;
+        ASSERT_EQ(read->width, c.width) << c.what;
+        ASSERT_EQ(read->height, c.height) << c.what;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                ASSERT_EQ(read->dots[std::size_t(y * c.width + x)] != 0, c.dot(x, y))
+                    << c.what << " at (" << x << ", " << y << ")";
+    }
+}
+
 TEST_F(U8g2Font, TheStringCompilesToTheBytesTheReaderDecoded)
 {
     // Every byte value, through the escapes: ASCII and a few hanzi carry most of them.
