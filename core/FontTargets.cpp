@@ -6,6 +6,8 @@
 #include "core/VlwFont.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <streambuf>
 
 namespace {
@@ -17,8 +19,8 @@ constexpr unsigned kAlpha[] = {8};
 // One row a target: adding a format is adding its row.
 const FontTargetInfo kTargets[] = {
     {FontTarget::Gfx, "gfx", "Adafruit GFX", ".h", writeGfx, 0xFFFF, 0x10000, kSingleDots},
-    {FontTarget::U8g2, "u8g2", "u8g2", ".h", writeU8g2, 0xFFFF, 0x10000, kSingleDots},
-    {FontTarget::Lvgl, "lvgl", "LVGL", ".c", writeLvgl, 0x10FFFF, 0xFFFF, kLvglDepths},
+    {FontTarget::U8g2, "u8g2", "u8g2", ".h", writeU8g2, 0xFFFF, 0x10000, kSingleDots, prepareU8g2Glyph, writeU8g2},
+    {FontTarget::Lvgl, "lvgl", "LVGL", ".c", writeLvgl, 0x10FFFF, 0xFFFF, kLvglDepths, prepareLvglGlyph, writeLvgl},
     {FontTarget::Vlw, "vlw", "TFT_eSPI smooth", ".vlw", writeVlw, 0xFFFF, 0xFFFF, kAlpha},
 };
 
@@ -137,33 +139,81 @@ FontFileWriter::FontFileWriter(const charset::Charset& set, FontTarget target, F
     m_glyphs.reserve(set.assignedCount());
 }
 
-void FontFileWriter::write(const LibraryChunk& chunk, std::string_view, LibrarySink&)
+// A chunk's prepared glyphs, in slot order: each as its length (a 32-bit number) and its bytes.
+void FontFileWriter::prepare(const LibraryChunk& chunk, std::string& out) const
+{
+    if (!chunk.glyphs || !m_target.prepare)
+        return;
+    const std::vector<char32_t>& characters = m_set.characters();
+    for (std::size_t k = 0; k < chunk.count; ++k) {
+        if (characters[chunk.first + k] == charset::kNoCharacter)
+            continue;
+        const std::string glyph = m_target.prepare(chunk.glyphs[k]);
+        const std::uint32_t length = std::uint32_t(glyph.size());
+        out.append(reinterpret_cast<const char*>(&length), sizeof length);
+        out += glyph;
+    }
+}
+
+void FontFileWriter::write(const LibraryChunk& chunk, std::string_view prepared, LibrarySink&)
 {
     if (!chunk.glyphs)
         return;
     const std::vector<char32_t>& characters = m_set.characters();
-    for (std::size_t k = 0; k < chunk.count; ++k)
-        if (characters[chunk.first + k] != charset::kNoCharacter)
-            m_glyphs.push_back(chunk.glyphs[k]);
+    const bool ahead = m_target.prepare != nullptr;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < chunk.count; ++k) {
+        if (characters[chunk.first + k] == charset::kNoCharacter)
+            continue;
+        m_glyphs.push_back(chunk.glyphs[k]);
+        if (ahead) {
+            std::uint32_t length = 0;
+            std::memcpy(&length, prepared.data() + at, sizeof length);
+            m_prepared.emplace_back(prepared.substr(at + sizeof length, length));
+            at += sizeof length + length;
+        }
+    }
 }
 
 void FontFileWriter::end(LibrarySink& sink)
 {
     // A character that two slots hold (a set of legacy codes may map two to one code point)
     // is written once, as its first slot drew it.
-    std::stable_sort(m_glyphs.begin(), m_glyphs.end(),
-                     [](const TightGlyph& a, const TightGlyph& b) { return a.code < b.code; });
-    m_glyphs.erase(std::unique(m_glyphs.begin(), m_glyphs.end(),
-                               [](const TightGlyph& a, const TightGlyph& b) { return a.code == b.code; }),
-                   m_glyphs.end());
+    std::vector<std::size_t> order(m_glyphs.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return m_glyphs[a].code < m_glyphs[b].code; });
+    order.erase(std::unique(order.begin(), order.end(),
+                            [&](std::size_t a, std::size_t b) { return m_glyphs[a].code == m_glyphs[b].code; }),
+                order.end());
+    const bool ahead = m_target.writePrepared && m_prepared.size() == m_glyphs.size();
+    std::vector<TightGlyph> glyphs;
+    std::vector<std::string> prepared;
+    glyphs.reserve(order.size());
+    if (ahead)
+        prepared.reserve(order.size());
+    for (std::size_t i : order) {
+        glyphs.push_back(std::move(m_glyphs[i]));
+        if (ahead)
+            prepared.push_back(std::move(m_prepared[i]));
+    }
+    m_glyphs = {};
+    m_prepared = {};
+
     SinkBuffer buffer(sink);
     std::ostream out(&buffer);
-    m_result = m_target.write(out, m_spec, m_glyphs, m_comment);
+    m_result = ahead ? m_target.writePrepared(out, m_spec, glyphs, prepared, m_comment)
+                     : m_target.write(out, m_spec, glyphs, m_comment);
     out.flush();
     if (m_result.ok())
-        m_result.stats.rawBytes = fontformat::rawCellBytes(m_glyphs, m_spec.metrics.lineHeight);
-    m_glyphs.clear();
-    m_glyphs.shrink_to_fit();
+        m_result.stats.rawBytes = fontformat::rawCellBytes(glyphs, m_spec.metrics.lineHeight);
+}
+
+std::size_t FontFileWriter::preparedBytesPerSlot() const
+{
+    // About what a 16-dot CJK glyph prepares: its runs and costs, or its bitmap's text.
+    return m_target.prepare ? 600 : 0;
 }
 
 std::uintmax_t FontFileWriter::sizeNeeded() const

@@ -20,6 +20,12 @@ enum class FontTarget { Gfx, U8g2, Lvgl, Vlw };
 using FontWriter = WriteResult (*)(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
                                    const std::string& headerComment);
 
+// A writer's work on one glyph alone, done ahead of the font on the threads that draw, and the
+// writer that takes it (prepared[i] of glyphs[i]) and writes the same bytes as without.
+using GlyphPreparer = std::string (*)(const TightGlyph& glyph);
+using PreparedFontWriter = WriteResult (*)(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+                                           std::span<const std::string> prepared, const std::string& headerComment);
+
 struct FontTargetInfo {
     FontTarget target;
     const char* name;   // as --for names it: "gfx"
@@ -29,6 +35,8 @@ struct FontTargetInfo {
     char32_t lastCode;     // the largest code the format holds
     std::size_t maxGlyphs; // the most glyphs it holds
     std::span<const unsigned> depths; // the bits a pixel it holds
+    GlyphPreparer prepare = nullptr;  // where the format has work a glyph alone decides
+    PreparedFontWriter writePrepared = nullptr;
 };
 
 // Every target, in the order they are offered.
@@ -50,9 +58,11 @@ class FontFileWriter final : public LibraryWriter {
 public:
     // `set` must outlive the writer.
     FontFileWriter(const charset::Charset& set, FontTarget target, FontSpec spec, std::string headerComment);
+    void prepare(const LibraryChunk& chunk, std::string& out) const override;
     void write(const LibraryChunk& chunk, std::string_view prepared, LibrarySink& sink) override;
     void end(LibrarySink& sink) override;
     std::uintmax_t sizeNeeded() const override;
+    std::size_t preparedBytesPerSlot() const override;
 
     // Set by end().
     const WriteResult& result() const { return m_result; }
@@ -63,5 +73,6 @@ private:
     FontSpec m_spec;
     std::string m_comment;
     std::vector<TightGlyph> m_glyphs;
+    std::vector<std::string> m_prepared; // of m_glyphs, where the target prepares glyphs
     WriteResult m_result;
 };

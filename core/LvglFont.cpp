@@ -1,7 +1,10 @@
 #include "core/LvglFont.h"
 
+#include "core/Parallel.h"
+
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -99,6 +102,17 @@ void appendBytes(std::string& text, const std::vector<std::uint8_t>& bits, std::
     text.resize(std::size_t(p - text.data()));
 }
 
+// A prepared glyph (prepareLvglGlyph): the count of its bitmap bytes as a 32-bit number, then
+// the bitmap's text, its comment line first; no text for a glyph without dots.
+constexpr std::size_t kCountBytes = 4;
+
+std::size_t preparedBytes(const std::string& prepared)
+{
+    std::uint32_t count = 0;
+    std::memcpy(&count, prepared.data(), kCountBytes);
+    return count;
+}
+
 void appendNumber(std::string& text, long long value)
 {
     char digits[24];
@@ -119,8 +133,28 @@ void appendHex(std::string& text, unsigned value)
 
 } // namespace
 
+std::string prepareLvglGlyph(const TightGlyph& glyph)
+{
+    std::vector<std::uint8_t> bits;
+    fontformat::appendPackedBits(bits, glyph);
+    std::string out(kCountBytes, '\0');
+    const std::uint32_t count = std::uint32_t(bits.size());
+    std::memcpy(out.data(), &count, kCountBytes);
+    if (!bits.empty()) {
+        out += "    /* " + fontformat::glyphLabel(glyph.code) + " */\n";
+        appendBytes(out, bits, 0, bits.size());
+    }
+    return out;
+}
+
 WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
                       const std::string& headerComment)
+{
+    return writeLvgl(out, spec, glyphs, {}, headerComment);
+}
+
+WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+                      std::span<const std::string> prepared, const std::string& headerComment)
 {
     if (WriteResult r = fontformat::checkName(spec.name); !r.ok())
         return r;
@@ -137,20 +171,20 @@ WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const T
 
     bool large = false;
     for (const TightGlyph* g : sorted) {
-        const std::string name = "the glyph of " + codeName(g->code);
+        const auto name = [&] { return "the glyph of " + codeName(g->code); };
         if (g->code > 0x10FFFF)
             return limitBroken(FontLimit::CodeTooLarge, g->code, g->code, codeName(g->code) + " is not a Unicode code point");
         if (g->advance < 0 || g->advance > 0xFFFFFFF)
             return limitBroken(FontLimit::GlyphAdvance, g->code, g->advance,
-                               name + " advances " + std::to_string(g->advance) + " dots; LVGL advances are from 0");
+                               name() + " advances " + std::to_string(g->advance) + " dots; LVGL advances are from 0");
         const Placement p = placementOf(*g);
         if (p.boxW > 0xFFFF || p.boxH > 0xFFFF)
             return limitBroken(p.boxW > 0xFFFF ? FontLimit::GlyphWidth : FontLimit::GlyphHeight, g->code,
-                               std::max(p.boxW, p.boxH), name + " is over LVGL's 65535 dots");
+                               std::max(p.boxW, p.boxH), name() + " is over LVGL's 65535 dots");
         for (int offset : {p.ofsX, p.ofsY})
             if (offset < -32768 || offset > 32767)
                 return limitBroken(FontLimit::GlyphOffset, g->code, offset,
-                                   name + " lies " + std::to_string(offset)
+                                   name() + " lies " + std::to_string(offset)
                                        + " dots from the pen, outside LVGL's -32768..32767");
         // The small descriptions hold 8-bit boxes and offsets and advances in 8.4 fixed point.
         large = large || p.boxW > 255 || p.boxH > 255 || p.ofsX < -128 || p.ofsX > 127 || p.ofsY < -128
@@ -168,21 +202,35 @@ WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const T
                            "the codes need " + std::to_string(maps.size())
                                + " character maps, over LVGL's 511; write a smaller set");
 
-    std::vector<std::uint8_t> bits;
+    // Each glyph's bitmap bytes and their text, made ahead or here.
+    const bool ahead = !prepared.empty() && prepared.size() == glyphs.size();
+    std::vector<std::string> made;
+    if (!ahead) {
+        made.resize(sorted.size());
+        parallelChunks(sorted.size(), 256, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                made[i] = prepareLvglGlyph(*sorted[i]);
+        });
+    }
+    const auto preparedOf = [&](std::size_t i) -> const std::string& {
+        return ahead ? prepared[std::size_t(sorted[i] - glyphs.data())] : made[i];
+    };
     std::vector<std::size_t> offsets;
     offsets.reserve(sorted.size() + 1);
-    for (const TightGlyph* g : sorted) {
-        offsets.push_back(bits.size());
-        fontformat::appendPackedBits(bits, *g);
+    std::size_t bitmapBytes = 0, bitmapText = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        offsets.push_back(bitmapBytes);
+        bitmapBytes += preparedBytes(preparedOf(i));
+        bitmapText += preparedOf(i).size();
     }
-    offsets.push_back(bits.size());
+    offsets.push_back(bitmapBytes);
     large = large || offsets[sorted.size() - 1] >= kSmallBitmapBytes;
 
     const std::string& name = spec.name;
     const int ascent = spec.metrics.ascent;
     const int lineHeight = std::max(spec.metrics.lineHeight, ascent + spec.metrics.descent);
     std::string text;
-    text.reserve(bits.size() * 6 + sorted.size() * 120 + 4096);
+    text.reserve(bitmapText + sorted.size() * 120 + 4096);
     char line[256];
 
     text += "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n#include \"lvgl.h\"\n#else\n#include \"lvgl/lvgl.h\"\n#endif\n\n";
@@ -197,14 +245,10 @@ WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const T
             + " a pixel, rows not padded, each glyph from a byte. */\n";
     text += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + name + "_glyph_bitmap[] = {\n";
     // C wants at least one initialiser, even for a font of spaces.
-    if (bits.empty())
+    if (bitmapBytes == 0)
         text += "    0x00,\n";
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        if (offsets[i] == offsets[i + 1])
-            continue;
-        text += "    /* " + fontformat::glyphLabel(sorted[i]->code) + " */\n";
-        appendBytes(text, bits, offsets[i], offsets[i + 1]);
-    }
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        text.append(preparedOf(i), kCountBytes);
     text += "};\n\n";
 
     text += "/* The glyphs in code order; advances in 1/16 dot, ofs_y from the baseline up to the box's bottom. */\n";
@@ -292,10 +336,10 @@ WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const T
 
     WriteResult r;
     r.stats.glyphs = sorted.size();
-    r.stats.bitmapBytes = bits.size();
+    r.stats.bitmapBytes = bitmapBytes;
     // Bitmaps, glyph descriptions (8 bytes, 16 with large descriptions), character maps (20
     // bytes on a 32-bit target) and their lists; the two descriptors add a few dozen bytes.
-    r.stats.dataBytes = std::max<std::size_t>(bits.size(), 1) + (large ? 16 : 8) * (sorted.size() + 1)
+    r.stats.dataBytes = std::max<std::size_t>(bitmapBytes, 1) + (large ? 16 : 8) * (sorted.size() + 1)
                         + 20 * maps.size() + 2 * sparseEntries;
     return r;
 }

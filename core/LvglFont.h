@@ -23,3 +23,12 @@
 // LV_FONT_FMT_TXT_LARGE, and the file says so with an #error where that is off.
 WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
                       const std::string& headerComment);
+
+// The part of the work that a glyph alone decides (its bitmap's bytes and their text), done
+// ahead of the font, on any thread.
+std::string prepareLvglGlyph(const TightGlyph& glyph);
+
+// The same font, given prepareLvglGlyph() of each glyph (prepared[i] of glyphs[i]); the same
+// bytes as without.
+WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+                      std::span<const std::string> prepared, const std::string& headerComment);

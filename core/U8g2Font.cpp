@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -292,25 +293,25 @@ void encode(const Glyph& g, const Widths& w, std::vector<std::uint8_t>& out)
 
 WriteResult checkGlyph(const TightGlyph& t, int x, int bottom)
 {
-    const std::string name = "the glyph of " + codeName(t.code);
+    const auto name = [&] { return "the glyph of " + codeName(t.code); };
     if (t.code > kLastCode)
         return limitBroken(FontLimit::CodeTooLarge, t.code, t.code,
                            "u8g2 fonts hold codes up to U+FFFF, and " + codeName(t.code)
                                + " is past it; leave it out, or use --for lvgl");
     if (t.width > 255)
         return limitBroken(FontLimit::GlyphWidth, t.code, t.width,
-                           name + " is " + std::to_string(t.width) + " dots wide, over u8g2's 255" + kAdvice);
+                           name() + " is " + std::to_string(t.width) + " dots wide, over u8g2's 255" + kAdvice);
     if (t.height > 127)
         return limitBroken(FontLimit::GlyphHeight, t.code, t.height,
-                           name + " is " + std::to_string(t.height) + " dots high, over u8g2's 127" + kAdvice);
+                           name() + " is " + std::to_string(t.height) + " dots high, over u8g2's 127" + kAdvice);
     if (t.advance < -128 || t.advance > 127)
         return limitBroken(FontLimit::GlyphAdvance, t.code, t.advance,
-                           name + " advances " + std::to_string(t.advance) + " dots, outside u8g2's -128..127"
+                           name() + " advances " + std::to_string(t.advance) + " dots, outside u8g2's -128..127"
                                + kAdvice);
     for (int offset : {x, bottom})
         if (offset < -128 || offset > 127)
             return limitBroken(FontLimit::GlyphOffset, t.code, offset,
-                               name + " lies " + std::to_string(offset) + " dots from the pen, outside u8g2's -128..127"
+                               name() + " lies " + std::to_string(offset) + " dots from the pen, outside u8g2's -128..127"
                                    + kAdvice);
     return {};
 }
@@ -395,11 +396,60 @@ std::string cString(const std::vector<std::uint8_t>& bytes)
     return text;
 }
 
+// A glyph prepared ahead (prepareU8g2Glyph): its runs and the cost of its bitmap at every
+// pair of run widths, as 32-bit numbers: the count of runs, the runs, then pairs and groups
+// for each width of zero runs (1 to 8) and, within it, of one runs.
+void putU32(std::string& out, std::uint32_t v)
+{
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+std::uint32_t getU32(const std::string& in, std::size_t at)
+{
+    std::uint32_t v = 0;
+    std::memcpy(&v, in.data() + at, sizeof v);
+    return v;
+}
+
+std::size_t preparedCostsAt(const std::string& prepared)
+{
+    return 4 + 4 * std::size_t(getU32(prepared, 0));
+}
+
 } // namespace
+
+std::string prepareU8g2Glyph(const TightGlyph& glyph)
+{
+    const std::vector<unsigned> runs = runsOf(glyph);
+    RunCost cost[kMaxRunBits][kMaxRunBits];
+    runCosts(runs, kMaxRunBits, kMaxRunBits, cost);
+    std::string out;
+    out.reserve(4 + 4 * runs.size() + 8 * kMaxRunBits * kMaxRunBits);
+    putU32(out, std::uint32_t(runs.size()));
+    for (unsigned r : runs)
+        putU32(out, r);
+    for (const auto& zero : cost)
+        for (const RunCost& c : zero) {
+            putU32(out, std::uint32_t(c.pairs));
+            putU32(out, std::uint32_t(c.groups));
+        }
+    return out;
+}
 
 WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
                       const std::string& headerComment)
 {
+    return writeU8g2(out, spec, glyphs, {}, headerComment);
+}
+
+WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+                      std::span<const std::string> prepared, const std::string& headerComment)
+{
+    // Work each glyph alone decides, done ahead where it was, else here.
+    const bool ahead = !prepared.empty() && prepared.size() == glyphs.size();
+    const auto preparedOf = [&](const TightGlyph* t) -> const std::string& {
+        return prepared[std::size_t(t - glyphs.data())];
+    };
     if (WriteResult r = fontformat::checkName(spec.name); !r.ok())
         return r;
     if (WriteResult r = fontformat::checkDepth(spec, glyphs, {1}, "u8g2"); !r.ok())
@@ -434,48 +484,79 @@ WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const T
     w.y = signedBits(minY, maxY);
     w.advance = signedBits(minD, maxD);
 
-    parallelChunks(coded.size(), 256, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k)
-            coded[k].runs = runsOf(*coded[k].tight);
-    });
-
     // The run widths that give the smallest font in which every glyph fits its jump byte. Wider
     // fields than the longest runs need change no pair and only add bits, so the search stops
-    // there.
-    unsigned longestZeros = 0, longestOnes = 0;
-    for (const Glyph& g : coded)
-        for (std::size_t i = 0; i < g.runs.size(); ++i)
-            (i % 2 ? longestOnes : longestZeros) = std::max(i % 2 ? longestOnes : longestZeros, g.runs[i]);
-    const int zeroLimit = std::min(kMaxRunBits, unsignedBits(int(longestZeros)));
-    const int oneLimit = std::min(kMaxRunBits, unsignedBits(int(longestOnes)));
+    // there. Each glyph's bytes at each pair of widths are summed up, with the largest.
     struct Totals {
         std::size_t total = 0, largest = 0;
     };
     std::vector<Totals> totals(std::size_t(kMaxRunBits * kMaxRunBits));
+    unsigned longestZeros = 0, longestOnes = 0;
     std::mutex merging;
-    parallelChunks(coded.size(), 256, [&](std::size_t begin, std::size_t end) {
-        std::vector<Totals> mine(totals.size());
-        RunCost cost[kMaxRunBits][kMaxRunBits];
-        for (std::size_t k = begin; k < end; ++k) {
-            const Glyph& g = coded[k];
-            runCosts(g.runs, zeroLimit, oneLimit, cost);
-            for (int zero = 1; zero <= zeroLimit; ++zero)
-                for (int one = 1; one <= oneLimit; ++one) {
-                    Widths trial = w;
-                    trial.zero = zero;
-                    trial.one = one;
-                    const std::size_t bytes = codedBytes(g, trial, cost[zero - 1][one - 1]);
-                    Totals& t = mine[std::size_t((zero - 1) * kMaxRunBits + one - 1)];
-                    t.total += bytes;
-                    t.largest = std::max(t.largest, bytes);
-                }
-        }
-        std::lock_guard lock(merging);
-        for (std::size_t i = 0; i < totals.size(); ++i) {
+    const auto addCosts = [&](const Glyph& g, const RunCost (&cost)[kMaxRunBits][kMaxRunBits], int zeroLimit,
+                              int oneLimit, std::vector<Totals>& mine) {
+        for (int zero = 1; zero <= zeroLimit; ++zero)
+            for (int one = 1; one <= oneLimit; ++one) {
+                Widths trial = w;
+                trial.zero = zero;
+                trial.one = one;
+                const std::size_t bytes = codedBytes(g, trial, cost[zero - 1][one - 1]);
+                Totals& t = mine[std::size_t((zero - 1) * kMaxRunBits + one - 1)];
+                t.total += bytes;
+                t.largest = std::max(t.largest, bytes);
+            }
+    };
+    const auto merge = [&](const std::vector<Totals>& mine) {
+        for (std::size_t i = 0; i < mine.size(); ++i) {
             totals[i].total += mine[i].total;
             totals[i].largest = std::max(totals[i].largest, mine[i].largest);
         }
+    };
+    // The runs, and where each glyph's costs were prepared, their sums at every width (those
+    // past the longest runs are left unused).
+    parallelChunks(coded.size(), 256, [&](std::size_t begin, std::size_t end) {
+        unsigned zeros = 0, ones = 0;
+        std::vector<Totals> mine(ahead ? totals.size() : 0);
+        RunCost cost[kMaxRunBits][kMaxRunBits];
+        for (std::size_t k = begin; k < end; ++k) {
+            Glyph& g = coded[k];
+            if (ahead) {
+                const std::string& p = preparedOf(g.tight);
+                g.runs.resize(getU32(p, 0));
+                for (std::size_t i = 0; i < g.runs.size(); ++i)
+                    g.runs[i] = getU32(p, 4 + 4 * i);
+                std::size_t at = preparedCostsAt(p);
+                for (auto& zero : cost)
+                    for (RunCost& c : zero) {
+                        c.pairs = getU32(p, at);
+                        c.groups = getU32(p, at + 4);
+                        at += 8;
+                    }
+                addCosts(g, cost, kMaxRunBits, kMaxRunBits, mine);
+            } else {
+                g.runs = runsOf(*g.tight);
+            }
+            for (std::size_t i = 0; i < g.runs.size(); ++i)
+                (i % 2 ? ones : zeros) = std::max(i % 2 ? ones : zeros, g.runs[i]);
+        }
+        std::lock_guard lock(merging);
+        longestZeros = std::max(longestZeros, zeros);
+        longestOnes = std::max(longestOnes, ones);
+        merge(mine);
     });
+    const int zeroLimit = std::min(kMaxRunBits, unsignedBits(int(longestZeros)));
+    const int oneLimit = std::min(kMaxRunBits, unsignedBits(int(longestOnes)));
+    if (!ahead)
+        parallelChunks(coded.size(), 256, [&](std::size_t begin, std::size_t end) {
+            std::vector<Totals> mine(totals.size());
+            RunCost cost[kMaxRunBits][kMaxRunBits];
+            for (std::size_t k = begin; k < end; ++k) {
+                runCosts(coded[k].runs, zeroLimit, oneLimit, cost);
+                addCosts(coded[k], cost, zeroLimit, oneLimit, mine);
+            }
+            std::lock_guard lock(merging);
+            merge(mine);
+        });
     std::size_t bestTotal = SIZE_MAX, smallestLargest = SIZE_MAX;
     Widths best = w, leastLarge = w;
     for (int zero = 1; zero <= zeroLimit; ++zero)

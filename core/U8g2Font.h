@@ -23,3 +23,12 @@
 // and advances and offsets within -128..127 (the library reads them as signed bytes).
 WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
                       const std::string& headerComment);
+
+// The part of the work that a glyph alone decides (its runs and what they cost at every pair of
+// run widths), done ahead of the font, on any thread.
+std::string prepareU8g2Glyph(const TightGlyph& glyph);
+
+// The same font, given prepareU8g2Glyph() of each glyph (prepared[i] of glyphs[i]); the same
+// bytes as without.
+WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+                      std::span<const std::string> prepared, const std::string& headerComment);

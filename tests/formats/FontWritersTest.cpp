@@ -121,6 +121,37 @@ TEST(FontWriters, StatsCountGlyphsAndBytes)
     }
 }
 
+TEST(FontWriters, GlyphsPreparedAheadGiveTheSameFont)
+{
+    // The glyphs in an order of their own: the prepared work follows each glyph, not a slot.
+    std::vector<TightGlyph> glyphs = twoGlyphs();
+    TightGlyph bar;
+    bar.code = 0x4E00;
+    bar.width = 70; // wider than a machine word of dots
+    bar.height = 2;
+    bar.advance = 72;
+    bar.yOffset = -5;
+    bar.rows.assign(2 * 9, 0xFF);
+    bar.rows[9] = 0x0F;
+    glyphs.insert(glyphs.begin(), bar);
+    const struct {
+        const char* format;
+        std::string (*prepare)(const TightGlyph&);
+        WriteResult (*write)(std::ostream&, const FontSpec&, std::span<const TightGlyph>, std::span<const std::string>,
+                             const std::string&);
+        Writer plain;
+    } cases[] = {{"u8g2", prepareU8g2Glyph, writeU8g2, writeU8g2}, {"lvgl", prepareLvglGlyph, writeLvgl, lvgl}};
+    for (const auto& c : cases) {
+        std::vector<std::string> prepared;
+        for (const TightGlyph& g : glyphs)
+            prepared.push_back(c.prepare(g));
+        std::ostringstream ahead, here;
+        ASSERT_TRUE(c.write(ahead, {"font", kMetrics}, glyphs, prepared, "comment").ok()) << c.format;
+        ASSERT_TRUE(c.plain(here, {"font", kMetrics}, glyphs, "comment").ok()) << c.format;
+        EXPECT_EQ(ahead.str(), here.str()) << c.format;
+    }
+}
+
 TEST(FontWriters, RawCellsAreTheAdvanceWideAndTheLineHigh)
 {
     std::vector<TightGlyph> glyphs = twoGlyphs(); // advances 2 and 4: a byte a row each
