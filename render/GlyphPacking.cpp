@@ -29,32 +29,6 @@ constexpr std::array<std::uint8_t, 256> reversedBytes()
 }
 constexpr std::array<std::uint8_t, 256> kReversed = reversedBytes();
 
-// Bit x of `bits` set where pixel x of the 0xAARRGGBB row is a dot; the bits past the row stay 0.
-void rowDots(const std::uint32_t* row, unsigned width, std::uint64_t* bits)
-{
-    std::fill(bits, bits + kWords, 0);
-    unsigned x = 0;
-#ifdef __SSE2__
-    // Sixteen pixels at a time: a colour byte below 230 is dark, a pixel whose red, green and
-    // blue are all dark is a dot, and the sixteen answers come out as one bit a pixel.
-    const __m128i last = _mm_set1_epi8(char(229));
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    const __m128i all = _mm_set1_epi32(-1);
-    const auto dots4 = [&](const std::uint32_t* p) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i dark = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, last), v), alpha);
-        return _mm_cmpeq_epi32(dark, all);
-    };
-    for (; x + 16 <= width; x += 16) {
-        const __m128i lo = _mm_packs_epi32(dots4(row + x), dots4(row + x + 4));
-        const __m128i hi = _mm_packs_epi32(dots4(row + x + 8), dots4(row + x + 12));
-        bits[x / 64] |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)))) << (x % 64);
-    }
-#endif
-    for (; x < width; ++x)
-        if (isDotPixel(row[x]))
-            bits[x / 64] |= std::uint64_t(1) << (x % 64);
-}
 
 const std::uint32_t* rowOf(const QImage& image, unsigned y)
 {
@@ -185,6 +159,32 @@ void packRgbAnyDepth(const QImage& image, const BlockLayout& layout, std::uint8_
 }
 
 } // namespace
+
+void rowDots(const std::uint32_t* row, unsigned width, std::uint64_t* bits)
+{
+    std::fill(bits, bits + kWords, 0);
+    unsigned x = 0;
+#ifdef __SSE2__
+    // Sixteen pixels at a time: a colour byte below 230 is dark, a pixel whose red, green and
+    // blue are all dark is a dot, and the sixteen answers come out as one bit a pixel.
+    const __m128i last = _mm_set1_epi8(char(229));
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i all = _mm_set1_epi32(-1);
+    const auto dots4 = [&](const std::uint32_t* p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i dark = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, last), v), alpha);
+        return _mm_cmpeq_epi32(dark, all);
+    };
+    for (; x + 16 <= width; x += 16) {
+        const __m128i lo = _mm_packs_epi32(dots4(row + x), dots4(row + x + 4));
+        const __m128i hi = _mm_packs_epi32(dots4(row + x + 8), dots4(row + x + 12));
+        bits[x / 64] |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)))) << (x % 64);
+    }
+#endif
+    for (; x < width; ++x)
+        if (isDotPixel(row[x]))
+            bits[x / 64] |= std::uint64_t(1) << (x % 64);
+}
 
 void packGlyph(const QImage& image, const BlockLayout& layout, std::uint8_t* block)
 {

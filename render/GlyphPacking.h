@@ -17,3 +17,8 @@
 // At more than 1 bit a pixel each pixel's coverage (coverageOf: 255 less its luminance) is
 // rounded to a level and the levels are packed a row (or a column) at a time.
 void packGlyph(const QImage& image, const BlockLayout& layout, std::uint8_t* block);
+
+// The dots of `width` (at most 256) pixels of a 0xAARRGGBB row as bits, pixel x in bit x % 64
+// of bits[x / 64], sixteen pixels at a time where the processor can; the four words are
+// written whole, bits past the row 0.
+void rowDots(const std::uint32_t* row, unsigned width, std::uint64_t* bits);

@@ -1,6 +1,7 @@
 #include "render/TightGlyphs.h"
 
 #include "core/Generation.h"
+#include "render/GlyphPacking.h"
 #include "render/PaneFont.h"
 
 #include <QFontMetricsF>
@@ -8,9 +9,13 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <bit>
+#include <vector>
 #include <cmath>
 
 namespace {
+
+constexpr int kMaxDotsWidth = 256; // what rowDots() reads of a row
 
 // The same at 2, 4 or 8 bits: levels of coverage.
 TightGlyph cropLevels(char32_t code, const QImage& rgb, const GlyphPlacement& at, unsigned bitsPerPixel)
@@ -67,6 +72,42 @@ TightGlyph cropDrawn(char32_t code, const QImage& image, const GlyphPlacement& a
                            : image.convertToFormat(QImage::Format_RGB32);
     const int w = rgb.width(), h = rgb.height();
     const auto row = [&](int y) { return reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(y)); };
+    if (w <= kMaxDotsWidth) {
+        // Each row's dots as bits, sixteen pixels at a time; the box from the first and last bits.
+        constexpr int kWords = kMaxDotsWidth / 64;
+        std::vector<std::uint64_t> dots(std::size_t(h) * kWords);
+        int left = w, right = -1, top = h, bottom = -1;
+        for (int y = 0; y < h; ++y) {
+            std::uint64_t* bits = dots.data() + std::size_t(y) * kWords;
+            rowDots(row(y), unsigned(w), bits);
+            for (int k = 0; k < kWords; ++k)
+                if (bits[k]) {
+                    left = std::min(left, 64 * k + std::countr_zero(bits[k]));
+                    break;
+                }
+            for (int k = kWords - 1; k >= 0; --k)
+                if (bits[k]) {
+                    right = std::max(right, 64 * k + 63 - std::countl_zero(bits[k]));
+                    top = std::min(top, y);
+                    bottom = y;
+                    break;
+                }
+        }
+        if (right < 0)
+            return glyph;
+        glyph.width = right - left + 1;
+        glyph.height = bottom - top + 1;
+        glyph.xOffset = left - at.penX;
+        glyph.yOffset = top - at.baselineY;
+        glyph.rows.assign(std::size_t(glyph.height) * std::size_t(glyph.stride()), 0);
+        for (int y = 0; y < glyph.height; ++y) {
+            const std::uint64_t* bits = dots.data() + std::size_t(top + y) * kWords;
+            for (int k = 0; k < kWords; ++k)
+                for (std::uint64_t word = bits[k]; word; word &= word - 1)
+                    glyph.setDot(64 * k + std::countr_zero(word) - left, y);
+        }
+        return glyph;
+    }
 
     int left = w, right = -1, top = h, bottom = -1;
     for (int y = 0; y < h; ++y) {
