@@ -396,9 +396,9 @@ std::string cString(const std::vector<std::uint8_t>& bytes)
     return text;
 }
 
-// A glyph prepared ahead (prepareU8g2Glyph): its runs and the cost of its bitmap at every
-// pair of run widths, as 32-bit numbers: the count of runs, the runs, then pairs and groups
-// for each width of zero runs (1 to 8) and, within it, of one runs.
+// A glyph prepared ahead (prepareU8g2Glyph), as 32-bit numbers: the count of runs, the runs,
+// the widths Z and O that hold its longest runs of zeros and ones, then pairs and groups at
+// each width of zero runs 1 to Z and, within it, of one runs 1 to O.
 void putU32(std::string& out, std::uint32_t v)
 {
     out.append(reinterpret_cast<const char*>(&v), sizeof v);
@@ -421,17 +421,26 @@ std::size_t preparedCostsAt(const std::string& prepared)
 std::string prepareU8g2Glyph(const TightGlyph& glyph)
 {
     const std::vector<unsigned> runs = runsOf(glyph);
+    // Fields wide enough for all of the glyph's runs split none of them, so the glyph costs the
+    // same at any wider field: its costs up to those widths tell them all.
+    unsigned zeros = 0, ones = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        (i % 2 ? ones : zeros) = std::max(i % 2 ? ones : zeros, runs[i]);
+    const int zeroLimit = std::min(kMaxRunBits, unsignedBits(int(zeros)));
+    const int oneLimit = std::min(kMaxRunBits, unsignedBits(int(ones)));
     RunCost cost[kMaxRunBits][kMaxRunBits];
-    runCosts(runs, kMaxRunBits, kMaxRunBits, cost);
+    runCosts(runs, zeroLimit, oneLimit, cost);
     std::string out;
-    out.reserve(4 + 4 * runs.size() + 8 * kMaxRunBits * kMaxRunBits);
+    out.reserve(12 + 4 * runs.size() + 8 * std::size_t(zeroLimit * oneLimit));
     putU32(out, std::uint32_t(runs.size()));
     for (unsigned r : runs)
         putU32(out, r);
-    for (const auto& zero : cost)
-        for (const RunCost& c : zero) {
-            putU32(out, std::uint32_t(c.pairs));
-            putU32(out, std::uint32_t(c.groups));
+    putU32(out, std::uint32_t(zeroLimit));
+    putU32(out, std::uint32_t(oneLimit));
+    for (int zero = 0; zero < zeroLimit; ++zero)
+        for (int one = 0; one < oneLimit; ++one) {
+            putU32(out, std::uint32_t(cost[zero][one].pairs));
+            putU32(out, std::uint32_t(cost[zero][one].groups));
         }
     return out;
 }
@@ -525,12 +534,14 @@ WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const T
                 g.runs.resize(getU32(p, 0));
                 for (std::size_t i = 0; i < g.runs.size(); ++i)
                     g.runs[i] = getU32(p, 4 + 4 * i);
-                std::size_t at = preparedCostsAt(p);
-                for (auto& zero : cost)
-                    for (RunCost& c : zero) {
-                        c.pairs = getU32(p, at);
-                        c.groups = getU32(p, at + 4);
-                        at += 8;
+                const std::size_t at = preparedCostsAt(p);
+                const int zeroLimit = int(getU32(p, at)), oneLimit = int(getU32(p, at + 4));
+                for (int zero = 0; zero < kMaxRunBits; ++zero)
+                    for (int one = 0; one < kMaxRunBits; ++one) {
+                        const std::size_t cell = std::size_t(std::min(zero, zeroLimit - 1) * oneLimit
+                                                             + std::min(one, oneLimit - 1));
+                        cost[zero][one].pairs = getU32(p, at + 8 + 8 * cell);
+                        cost[zero][one].groups = getU32(p, at + 12 + 8 * cell);
                     }
                 addCosts(g, cost, kMaxRunBits, kMaxRunBits, mine);
             } else {
