@@ -361,8 +361,10 @@ TEST(CommPort, PeerClosingMidTransferIsReportedOnceAndEndsTheWatcher)
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(5);
     ASSERT_TRUE(pumpUntil([&] { return !port.IsWatching(); }, 10s));
-    pumpFor(100ms);  // no second report, no spinning watcher
-    EXPECT_GT(ticks, 5);
+    // No second report, and no spinning watcher starving the event loop: the ticker keeps
+    // firing. Counted in ticks rather than a fixed time, so a loaded machine cannot fail it.
+    ticks = 0;
+    ASSERT_TRUE(pumpUntil([&] { return ticks >= 20; }, 10s));
     ASSERT_EQ(reports.list.size(), 1u);
     EXPECT_TRUE(SerialDevice::isGoneError(reports.list[0].error) || reports.list[0].error == ENODEV);
     EXPECT_EQ(reports.list[0].kind, PortErrorKind::DeviceLost);
