@@ -1175,8 +1175,8 @@ the text pane, then generate the dot data!</translation>
         <translation>Grey level</translation>
     </message>
     <message>
-        <source>修改点阵时点击格子所设的颜色; 右键点击格子设为 0</source>
-        <translation>The colour a click on a cell sets while editing dots; a right click sets the cell to 0</translation>
+        <source>修改点阵时点击格子所设的颜色; 右键点击格子设为背景色</source>
+        <translation>The colour a click on a cell sets while editing dots; a right click sets the cell to the background colour</translation>
     </message>
     <message>
         <source>颜色</source>

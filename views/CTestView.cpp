@@ -2,6 +2,7 @@
 
 #include "core/BlockLayout.h"
 #include "core/GlyphWorkspace.h"
+#include "core/PicturePixels.h"
 #include "kit/CommandIds.h"
 #include "kit/FrameServices.h"
 #include "kit/MessageBox.h"
@@ -144,6 +145,17 @@ void CTestView::resizeEvent(QResizeEvent* event)
     layoutPalette();
 }
 
+std::uint32_t CTestView::clearedValue() const
+{
+    // A colour picture's empty places are its background (an indexed one's nearest entry,
+    // argb8888's transparency), as the conversion fills them; levels of ink are empty at 0.
+    if (m_ws.colourFormat() == ColourFormat::None)
+        return 0;
+    ValueCoder coder(m_ws.m_pictureSource->settings, 1);
+    coder.setPalette(m_ws.m_palette);
+    return coder.clearValue();
+}
+
 const std::uint8_t* CTestView::currentBlock() const
 {
     // A block of another size (never expected) is left undrawn rather than overread.
@@ -193,7 +205,8 @@ bool CTestView::editDotAt(QPoint clientPoint, bool clear)
     if (g.layout.bitsPerPixel > 1) {
         // Levels and colours: any cell, empty or not, takes the palette's value; a right click
         // sets it to 0.
-        g.layout.setLevel(m_ws.m_currentDots.data(), unsigned(column), unsigned(row), clear ? 0 : m_palette->level());
+        g.layout.setLevel(m_ws.m_currentDots.data(), unsigned(column), unsigned(row),
+                          clear ? clearedValue() : m_palette->level());
     } else if (red == 50)
         g.layout.setDot(m_ws.m_currentDots.data(), unsigned(column), unsigned(row), false);
     else if (red == 200)

@@ -127,6 +127,8 @@ private:
     // picture's format and palette.
     grid::Geometry geometry(const zoom::Mapping& mapping) const;
     const std::uint8_t* currentBlock() const;
+    // What a right click in edit mode sets a pixel of more than 1 bit to.
+    std::uint32_t clearedValue() const;
 
     GlyphWorkspace& m_ws;
 

@@ -58,7 +58,7 @@ void LevelPalette::setColours(ColourFormat format, const Palette& palette)
     m_format = format;
     m_bits = colourBits(format);
     m_colourPalette = palette;
-    setToolTip(tr("修改点阵时点击格子所设的颜色; 右键点击格子设为 0"));
+    setToolTip(tr("修改点阵时点击格子所设的颜色; 右键点击格子设为背景色"));
     setAccessibleName(tr("颜色"));
     std::vector<std::uint32_t> values;
     if (isIndexed(format)) {

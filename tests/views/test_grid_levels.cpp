@@ -207,14 +207,19 @@ private slots:
         leftClick(g.view, g.middleOf(1, 2)); // a white pixel is a pixel, not an outline
         QCOMPARE(g.ws.m_currentDots[2 * 8 + 2], 0xF8);
         QCOMPARE(g.ws.m_currentDots[2 * 8 + 3], 0x00);
+        // A right click gives the picture's background back: white by default, here blue.
+        rightClick(g.view, g.middleOf(1, 2));
+        QCOMPARE(g.ws.m_currentDots[2 * 8 + 2], 0xFF);
+        QCOMPARE(g.ws.m_currentDots[2 * 8 + 3], 0xFF);
+        g.ws.m_pictureSource->settings.background = 0x0000FF;
         rightClick(g.view, g.middleOf(2, 2));
         QCOMPARE(g.ws.m_currentDots[2 * 8 + 4], 0x00);
-        QCOMPARE(g.ws.m_currentDots[2 * 8 + 5], 0x00);
-        QCOMPARE(g.frame->refreshes.size(), std::size_t(2));
+        QCOMPARE(g.ws.m_currentDots[2 * 8 + 5], 0x1F);
+        QCOMPARE(g.frame->refreshes.size(), std::size_t(3));
         // The white outline between cells is still no pixel.
         const QPoint outline = g.view->screenMapping().toDevice(QPoint(64, 32));
         leftClick(g.view, outline);
-        QCOMPARE(g.frame->refreshes.size(), std::size_t(2));
+        QCOMPARE(g.frame->refreshes.size(), std::size_t(3));
 
         // An indexed picture offers its palette's entries; a grey one its levels, black to white.
         ColourGrid indexed(ColourFormat::Index4, {0x000000, 0xFF0000, 0x0000FF});
