@@ -5,6 +5,7 @@
 #include "res/Resources.h"
 #include "shell/CMatrixToolApp.h"
 #include "shell/InterfaceLanguage.h"
+#include "shell/QtDialogState.h"
 #include "shell/StartOptions.h"
 #include "views/PortFeedback.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("korvane"));
     installInterface(qapp, language);
     korvaneInitResources();
+    discardQtDialogState();
 
     // The program-wide objects, in this order: the port settings (a static object, already
     // built), the workspace, its port engine, then the application. They are torn down in
