@@ -27,8 +27,15 @@ public:
 
 struct Scene {
     // `zoomIns` 0 fits the canvas to the viewport; n zooms in n times from the start.
-    Scene(unsigned dots, int zoomIns)
+    // `colour`: a picture's rgb565 pixels instead, every one a colour of its own (the worst case:
+    // no run of equal dots to fill at once).
+    Scene(unsigned dots, int zoomIns, ColourFormat colour = ColourFormat::None)
     {
+        if (colour != ColourFormat::None) {
+            PictureSettings s;
+            s.colour = colour;
+            ws.m_pictureSource = PictureSource{"photo.png", s, 1};
+        }
         ws.setDotSize(dots);
         view = std::make_unique<CTestView>(ws);
         view->resize(800, 800);
@@ -40,15 +47,16 @@ struct Scene {
             view->ZoomInAt(QPoint(int(dots), int(dots)));
         // Strokes of a typical glyph: about a third of the dots on, in runs.
         for (size_t k = 0; k < ws.m_currentDots.size(); ++k)
-            ws.m_currentDots[k] = std::uint8_t((k * 2654435761u) >> 13) & 0x6E;
+            ws.m_currentDots[k] = colour != ColourFormat::None ? std::uint8_t((k * 2654435761u) >> 13)
+                                                               : std::uint8_t((k * 2654435761u) >> 13) & 0x6E;
         QApplication::processEvents();
     }
 
     void count(benchmark::State& state)
     {
         const QRect clip(QPoint(0, 0), view->viewport()->size());
-        const grid::Geometry g =
-            grid::Geometry::make(view->screenMapping(), BlockLayout::of(ws), view->offset());
+        const grid::Geometry g = grid::Geometry::make(view->screenMapping(), BlockLayout::of(ws), view->offset(),
+                                                      ws.colourFormat(), &ws.m_palette);
         CountingSink sink;
         grid::paint(g, ws.m_currentDots.data(), clip, sink);
         state.counters["fills"] = double(sink.count);
@@ -63,9 +71,9 @@ struct Scene {
     std::unique_ptr<CTestView> view;
 };
 
-void repaint(benchmark::State& state, unsigned dots, int zoomIns)
+void repaint(benchmark::State& state, unsigned dots, int zoomIns, ColourFormat colour = ColourFormat::None)
 {
-    Scene scene(dots, zoomIns);
+    Scene scene(dots, zoomIns, colour);
     for (auto _ : state)
         scene.view->viewport()->repaint();
     scene.count(state);
@@ -75,7 +83,12 @@ void BM_FitZoom128(benchmark::State& state) { repaint(state, 128, 0); }
 void BM_FitZoom256(benchmark::State& state) { repaint(state, 256, 0); }
 void BM_Zoom16x128(benchmark::State& state) { repaint(state, 128, 3); }
 
+void BM_FitZoom256Rgb565(benchmark::State& state) { repaint(state, 256, 0, ColourFormat::Rgb565); }
+void BM_Zoom16x128Rgb565(benchmark::State& state) { repaint(state, 128, 3, ColourFormat::Rgb565); }
+
 BENCHMARK(BM_FitZoom128)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitZoom256Rgb565)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zoom16x128Rgb565)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitZoom256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Zoom16x128)->Unit(benchmark::kMillisecond);
 
