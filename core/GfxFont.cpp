@@ -14,27 +14,30 @@ constexpr int kMaxSize = 255;
 constexpr int kMinOffset = -128, kMaxOffset = 127;
 // What every limit message advises: a GFX font that does not fit must shrink or change format.
 const char kAdvice[] = "; write a smaller range, or use --for u8g2 or --for lvgl";
+// A glyph too large is no matter of the range, and u8g2 holds no larger glyphs than GFX does.
+const char kGlyphAdvice[] = "; draw the font smaller, or use --for lvgl";
 
 WriteResult checkGlyph(const TightGlyph& g)
 {
     const std::string name = "the glyph of " + codeName(g.code);
     if (g.code > kLastCode)
         return limitBroken(FontLimit::CodeTooLarge, g.code, g.code,
-                           "GFX fonts hold codes up to U+FFFF, and " + codeName(g.code) + " is past it" + kAdvice);
+                           "GFX fonts hold codes up to U+FFFF, and " + codeName(g.code)
+                               + " is past it; leave it out, or use --for lvgl");
     if (g.width > kMaxSize)
         return limitBroken(FontLimit::GlyphWidth, g.code, g.width,
-                           name + " is " + std::to_string(g.width) + " dots wide, over GFX's 255" + kAdvice);
+                           name + " is " + std::to_string(g.width) + " dots wide, over GFX's 255" + kGlyphAdvice);
     if (g.height > kMaxSize)
         return limitBroken(FontLimit::GlyphHeight, g.code, g.height,
-                           name + " is " + std::to_string(g.height) + " dots high, over GFX's 255" + kAdvice);
+                           name + " is " + std::to_string(g.height) + " dots high, over GFX's 255" + kGlyphAdvice);
     if (g.advance < 0 || g.advance > kMaxSize)
         return limitBroken(FontLimit::GlyphAdvance, g.code, g.advance,
-                           name + " advances " + std::to_string(g.advance) + " dots, outside GFX's 0..255" + kAdvice);
+                           name + " advances " + std::to_string(g.advance) + " dots, outside GFX's 0..255" + kGlyphAdvice);
     for (int offset : {g.xOffset, g.yOffset})
         if (offset < kMinOffset || offset > kMaxOffset)
             return limitBroken(FontLimit::GlyphOffset, g.code, offset,
                                name + " lies " + std::to_string(offset)
-                                   + " dots from the pen, outside GFX's -128..127" + kAdvice);
+                                   + " dots from the pen, outside GFX's -128..127" + kGlyphAdvice);
     return {};
 }
 

@@ -131,13 +131,16 @@ TEST_F(GfxFont, LimitsAreRefusedBeforeAnythingIsWritten)
          "the bitmaps take 197166 bytes, over the 65535 that GFX's 16-bit offsets reach; write a smaller range, or "
          "use --for u8g2 or --for lvgl"},
         {"a code past U+FFFF", {glyph(U'A', 1, 1, 1, 0, -1), glyph(0x20000, 1, 1, 1, 0, -1)}, 16,
-         FontLimit::CodeTooLarge, "GFX fonts hold codes up to U+FFFF, and U+20000 is past it"},
+         FontLimit::CodeTooLarge, "GFX fonts hold codes up to U+FFFF, and U+20000 is past it; leave it out, or use "
+         "--for lvgl"},
         {"too wide", {glyph(U'A', 256, 1, 1, 0, -1)}, 16, FontLimit::GlyphWidth,
          "the glyph of U+0041 is 256 dots wide, over GFX's 255"},
         {"too high", {glyph(U'A', 1, 256, 1, 0, -1)}, 16, FontLimit::GlyphHeight,
          "the glyph of U+0041 is 256 dots high"},
         {"too far", {glyph(U'A', 1, 1, 256, 0, -1)}, 16, FontLimit::GlyphAdvance, "advances 256 dots"},
-        {"too far left", {glyph(U'A', 1, 1, 1, -129, -1)}, 16, FontLimit::GlyphOffset, "lies -129 dots from the pen"},
+        {"too far left", {glyph(U'A', 1, 1, 1, -129, -1)}, 16, FontLimit::GlyphOffset,
+         "the glyph of U+0041 lies -129 dots from the pen, outside GFX's -128..127; draw the font smaller, or use "
+         "--for lvgl"},
         {"too far down", {glyph(U'A', 1, 1, 1, 0, 128)}, 16, FontLimit::GlyphOffset, "lies 128 dots"},
         {"two of a code", {glyph(U'A', 1, 1, 1, 0, -1), glyph(U'A', 1, 1, 1, 0, -1)}, 16, FontLimit::DuplicateCode,
          "two glyphs have the code U+0041"},
