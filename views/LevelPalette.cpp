@@ -2,6 +2,7 @@
 
 #include "views/GridPainter.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -137,12 +138,15 @@ void LevelPalette::paintEvent(QPaintEvent*)
     // Colours of 16 bits and more are read as the hexadecimal words the data pane shows.
     const bool word = m_format != ColourFormat::None && colourBits(m_format) >= 16;
     painter.setPen(palette().windowText().color());
+    const QString number = word ? QString::number(m_level, 16).toUpper() : QString::number(m_level);
+    // Eight hexadecimal digits are wider than the column: the font shrinks until they fit.
     QFont small = font();
     if (word)
         small.setPointSizeF(small.pointSizeF() * 0.75);
+    while (QFontMetrics(small).horizontalAdvance(number) > width() - 2 && small.pointSizeF() > 4)
+        small.setPointSizeF(small.pointSizeF() - 0.5);
     painter.setFont(small);
-    painter.drawText(QRect(0, bottom + 2, width(), kNumberHeight), Qt::AlignHCenter | Qt::AlignTop,
-                     word ? QString::number(m_level, 16).toUpper() : QString::number(m_level));
+    painter.drawText(QRect(0, bottom + 2, width(), kNumberHeight), Qt::AlignHCenter | Qt::AlignTop, number);
 }
 
 void LevelPalette::mousePressEvent(QMouseEvent* event)
