@@ -52,27 +52,6 @@ std::size_t drawAt(unsigned bits, const std::vector<char32_t>& characters)
     return renderLibrary(zenHei(bits), characters, layoutAt(bits), cancel).blocks.size();
 }
 
-double cpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-struct Spent {
-    double wall = 0, cpu = 0;
-    template <class Work>
-    void time(Work work)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        const double c0 = cpuSeconds();
-        work();
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        cpu += cpuSeconds() - c0;
-    }
-};
-
 void DepthSideBySide(benchmark::State& state)
 {
     const std::vector<char32_t> characters = gb2312Hanzi();

@@ -104,28 +104,6 @@ std::vector<std::uint8_t> engine(const BenchFont& font, const std::vector<char32
     return renderLibrary(font.qfont(), characters, font.layout(), cancel).blocks;
 }
 
-double cpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Wall and CPU seconds of the calls it times, summed over the benchmark's iterations.
-struct Spent {
-    double wall = 0, cpu = 0;
-    template <class Work>
-    void time(Work work)
-    {
-        const auto t0 = std::chrono::steady_clock::now();
-        const double c0 = cpuSeconds();
-        work();
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        cpu += cpuSeconds() - c0;
-    }
-};
-
 void FreeTypeLoop(benchmark::State& state)
 {
     std::vector<std::uint8_t> blocks;

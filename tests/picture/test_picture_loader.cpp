@@ -1,3 +1,5 @@
+#include "tests/support/QtFiles.h"
+
 #include "picture/PictureLoader.h"
 
 #include <QBuffer>
@@ -149,9 +151,7 @@ private:
     QString write(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
+        writeAll(path, bytes);
         return path;
     }
 

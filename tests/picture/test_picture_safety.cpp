@@ -1,5 +1,7 @@
 // A picture never makes Korvane read another file, and nothing that is not a regular file
 // is read as a picture.
+#include "tests/support/QtFiles.h"
+
 #include "picture/PictureLoader.h"
 #include "picture/SvgReferences.h"
 
@@ -58,9 +60,7 @@ private:
     QString write(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
+        writeAll(path, bytes);
         return path;
     }
 
