@@ -67,16 +67,19 @@ struct Target {
 Target targetOf(const std::filesystem::path& given)
 {
     struct stat st {};
+    // The name itself first: what it mostly is, a regular file, needs no second look.
+    if (::lstat(given.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            return {given, true};
+        return {given};
+    }
     if (::stat(given.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
             return {given, true};
-        struct stat link {};
-        if (::lstat(given.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-            std::error_code ec;
-            std::filesystem::path real = std::filesystem::canonical(given, ec);
-            if (!ec)
-                return {std::move(real)};
-        }
+        std::error_code ec;
+        std::filesystem::path real = std::filesystem::canonical(given, ec);
+        if (!ec)
+            return {std::move(real)};
         return {given};
     }
     // Nothing there, or a link that leads nowhere yet: the new file takes the name the links
@@ -327,6 +330,12 @@ void StagedFile::finish()
         stopComparing(m_fd.get());
     if (m_error == 0 && !m_inMemory && !m_direct)
         ::sync_file_range(m_fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (m_locked && m_error == 0 && m_inMemory) {
+        // A file system in memory has no late write error for close() to report: the write
+        // descriptor itself keeps the lock until the renames.
+        m_lock = std::move(m_fd);
+        return;
+    }
     if (m_locked && m_error == 0) {
         m_lock.reset(::fcntl(m_fd.get(), F_DUPFD_CLOEXEC, 0));
         if (!m_lock.valid())
