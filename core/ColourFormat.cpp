@@ -1,5 +1,7 @@
 #include "core/ColourFormat.h"
 
+#include "core/Numbers.h"
+
 #include <algorithm>
 #include <array>
 
@@ -24,17 +26,6 @@ const FormatInfo* infoOf(ColourFormat f)
         if (i.format == f)
             return &i;
     return nullptr;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -128,7 +119,7 @@ std::optional<Palette> parsePalette(std::string_view text, std::size_t maxColour
         std::uint32_t colour = 0;
         bool sound = line.size() == 6;
         for (std::size_t i = 0; sound && i < 6; ++i) {
-            const int d = hexDigit(line[i]);
+            const int d = numbers::hexDigitValue(line[i]);
             sound = d >= 0;
             colour = colour << 4 | std::uint32_t(std::max(d, 0));
         }

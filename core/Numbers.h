@@ -32,4 +32,16 @@ std::optional<T> parseInRange(std::string_view text, T min, T max)
     return T(*value);
 }
 
+// The value of a hex digit (either case), or -1 for any other character.
+inline int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 } // namespace numbers

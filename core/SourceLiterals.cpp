@@ -1,6 +1,7 @@
 // The literal lexer behind SourceScan: just enough of C, C++ and assembler to tell literals
 // from comments, numbers and identifiers.
 #include "core/Gbk.h"
+#include "core/Numbers.h"
 #include "core/SourceScan.h"
 #include "core/Utf8.h"
 
@@ -17,17 +18,6 @@ bool isIdentifierByte(unsigned char c)
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Collects the characters of the literals, each once, at its first line.
@@ -336,8 +326,8 @@ private:
             ++i;
             std::uint32_t value = 0;
             bool any = false;
-            while (i < s.size() && hexValue(s[i]) >= 0) {
-                value = value < 0x10000000u ? value * 16 + std::uint32_t(hexValue(s[i])) : 0xFFFFFFFFu;
+            while (i < s.size() && numbers::hexDigitValue(s[i]) >= 0) {
+                value = value < 0x10000000u ? value * 16 + std::uint32_t(numbers::hexDigitValue(s[i])) : 0xFFFFFFFFu;
                 any = true;
                 ++i;
             }
@@ -350,8 +340,8 @@ private:
             const std::size_t digits = c == 'u' ? 4 : 8;
             std::uint32_t value = 0;
             std::size_t n = 0;
-            while (n < digits && i + 1 + n < s.size() && hexValue(s[i + 1 + n]) >= 0) {
-                value = value * 16 + std::uint32_t(hexValue(s[i + 1 + n]));
+            while (n < digits && i + 1 + n < s.size() && numbers::hexDigitValue(s[i + 1 + n]) >= 0) {
+                value = value * 16 + std::uint32_t(numbers::hexDigitValue(s[i + 1 + n]));
                 ++n;
             }
             i += 1 + n;
