@@ -117,8 +117,9 @@ void CTestView::DepthChanged()
 {
     m_paletteFor = {BlockLayout::of(m_ws).bitsPerPixel, m_ws.colourFormat(), m_ws.m_palette};
     const unsigned bits = m_paletteFor.bits;
-    // At 1 bit the grid keeps its whole width, exactly as ever.
-    if (bits > 1) {
+    // At 1 bit the grid keeps its whole width, exactly as ever; a colour picture of 1 bit
+    // (index1) still has its two colours to choose from.
+    if (editsValues()) {
         if (m_paletteFor.colour != ColourFormat::None)
             m_palette->setColours(m_paletteFor.colour, m_paletteFor.palette);
         else
@@ -143,6 +144,11 @@ void CTestView::resizeEvent(QResizeEvent* event)
 {
     CZoomView::resizeEvent(event);
     layoutPalette();
+}
+
+bool CTestView::editsValues() const
+{
+    return BlockLayout::of(m_ws).bitsPerPixel > 1 || m_ws.colourFormat() != ColourFormat::None;
 }
 
 std::uint32_t CTestView::clearedValue() const
@@ -195,14 +201,14 @@ bool CTestView::editDotAt(QPoint clientPoint, bool clear)
     // drawing, not of its colour, once pixels are more than dots.
     const int red = qRed(colourAtClient(shown));
     const grid::Hit hit = grid::hitAt(g, currentBlock(), shown);
-    const bool white = g.layout.bitsPerPixel > 1 ? hit == grid::Hit::Outline || hit == grid::Hit::Background
+    const bool white = editsValues() ? hit == grid::Hit::Outline || hit == grid::Hit::Background
                                                  : red == 255;
     int column = 0;
     int row = 0;
     // A shifted dot can show outside the grid; there is no bit to change under it.
     if (white || !currentBlock() || !g.cellAt(logical, column, row))
         return false;
-    if (g.layout.bitsPerPixel > 1) {
+    if (editsValues()) {
         // Levels and colours: any cell, empty or not, takes the palette's value; a right click
         // sets it to 0.
         g.layout.setLevel(m_ws.m_currentDots.data(), unsigned(column), unsigned(row),
@@ -218,7 +224,7 @@ bool CTestView::editDotAt(QPoint clientPoint, bool clear)
 void CTestView::mousePressEvent(QMouseEvent* event)
 {
     // At more than 1 bit a right click in edit mode empties the cell under it.
-    if (event->button() == Qt::RightButton && m_editMode && BlockLayout::of(m_ws).bitsPerPixel > 1 &&
+    if (event->button() == Qt::RightButton && m_editMode && editsValues() &&
         editDotAt(event->position().toPoint(), true)) {
         m_rightCleared = true;
         viewport()->update();

@@ -127,6 +127,9 @@ private:
     // picture's format and palette.
     grid::Geometry geometry(const zoom::Mapping& mapping) const;
     const std::uint8_t* currentBlock() const;
+    // Whether an edit click sets a value chosen in the palette (levels, a colour picture's
+    // pixels) rather than switching a dot.
+    bool editsValues() const;
     // What a right click in edit mode sets a pixel of more than 1 bit to.
     std::uint32_t clearedValue() const;
 

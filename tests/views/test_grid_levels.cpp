@@ -225,6 +225,18 @@ private slots:
         ColourGrid indexed(ColourFormat::Index4, {0x000000, 0xFF0000, 0x0000FF});
         QCOMPARE(indexed.view->levelPalette()->shownLevels(), (std::vector<std::uint32_t>{0, 1, 2}));
         QCOMPARE(indexed.view->levelPalette()->swatchColour(2), qRgb(0, 0, 255));
+        // Two colours of one bit are chosen from as well: a click sets the entry, whatever
+        // its colour.
+        ColourGrid two(ColourFormat::Index1, {0xFFFFFF, 0x000000});
+        QVERIFY(two.view->levelPalette()->isVisible());
+        two.view->levelPalette()->setLevel(1);
+        two.view->onCommand(cmd::EditDots);
+        leftClick(two.view, two.middleOf(1, 0));
+        QCOMPARE(two.ws.m_currentDots[0], 0x40);
+        leftClick(two.view, two.middleOf(1, 0)); // black stays black
+        QCOMPARE(two.ws.m_currentDots[0], 0x40);
+        rightClick(two.view, two.middleOf(1, 0)); // white, the background
+        QCOMPARE(two.ws.m_currentDots[0], 0x00);
         ColourGrid grey(ColourFormat::Gray2);
         QCOMPARE(grey.view->levelPalette()->shownLevels(), (std::vector<std::uint32_t>{0, 1, 2, 3}));
         QCOMPARE(grey.view->levelPalette()->swatchColour(1), qRgb(85, 85, 85));
