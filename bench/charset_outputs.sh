@@ -3,9 +3,9 @@
 # (--for u8g2, --for lvgl) beside today's library of the same set, and the compressed library
 # (--compress) beside the uncompressed one, in interleaved hyperfine rounds so that the
 # machine's load drifts over all commands alike. Prints each command's median and range and
-# its ratio to the library it stands beside; the fonts on three set sizes (95, 6,763 and
-# 21,886 characters), to see the time grow with the glyphs; and the fonts' sizes in a 32-bit
-# target's memory next to the raw 1-bit cells.
+# its ratio to the library it stands beside, with its CPU time's median and ratio; the fonts on
+# three set sizes (95, 6,763 and 21,886 characters), to see the time grow with the glyphs; and
+# the fonts' sizes in a 32-bit target's memory next to the raw 1-bit cells.
 #
 # usage: bench/charset_outputs.sh [BUILD_DIR] [ROUNDS] [RUNS_PER_ROUND]
 set -euo pipefail
@@ -42,16 +42,25 @@ python3 - "$work" "${#names[@]}" "${names[@]}" "${bases[@]}" <<'PY'
 import json, statistics, sys, glob
 work, n = sys.argv[1], int(sys.argv[2])
 names, bases = sys.argv[3:3 + n], sys.argv[3 + n:3 + 2 * n]
-med = {}
+med, cpu = {}, {}
 for i, name in enumerate(names):
-    times = []
+    times, used = [], []
     for f in glob.glob(f"{work}/{i}.*.json"):
-        times += json.load(open(f))["results"][0]["times"]
+        r = json.load(open(f))["results"][0]
+        times += r["times"]
+        # CPU time (user + system, every thread; hyperfine gives a round's mean): steadier than
+        # wall time on a shared machine.
+        if isinstance(r.get("user"), list):
+            used += [u + s for u, s in zip(r["user"], r["system"])]
+        elif "user" in r:
+            used.append(r["user"] + r["system"])
     ms = [t * 1000 for t in times]
     med[name] = statistics.median(ms)
+    cpu[name] = statistics.median(used) * 1000 if used else float("nan")
     ratio = med[name] / med[bases[i]] if bases[i] in med else float("nan")
+    cpuRatio = cpu[name] / cpu[bases[i]] if bases[i] in cpu else float("nan")
     print(f"{name:26s} median {med[name]:7.1f} ms  range {min(ms):7.1f} .. {max(ms):7.1f} ms"
-          f"  ({len(ms)} runs, {ratio:.2f}x {bases[i]})")
+          f"  ({len(ms)} runs, {ratio:.2f}x {bases[i]}); cpu {cpu[name]:7.1f} ms ({cpuRatio:.2f}x)")
 glyphs = {"ascii": 95, "gb2312-hanzi": 6763, "gbk": 21886}
 for kind in ("library", "u8g2", "lvgl"):
     a, h, g = (med[f"{s}:{kind}"] for s in glyphs)
