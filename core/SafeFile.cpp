@@ -62,6 +62,8 @@ struct Target {
     std::filesystem::path path;
     bool direct = false;
     int error = 0;
+    bool looked = false; // `status` is what lstat() gave for `path`
+    struct stat status {};
 };
 
 Target targetOf(const std::filesystem::path& given)
@@ -71,7 +73,7 @@ Target targetOf(const std::filesystem::path& given)
     if (::lstat(given.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
             return {given, true};
-        return {given};
+        return {given, false, 0, true, st};
     }
     if (::stat(given.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
@@ -100,13 +102,14 @@ Target targetOf(const std::filesystem::path& given)
 
 } // namespace
 
-StagedFile::StagedFile(std::filesystem::path path, std::filesystem::path shown, bool direct, bool inMemory)
+StagedFile::StagedFile(std::filesystem::path path, std::filesystem::path shown, bool direct, bool inMemory,
+                       const struct stat* looked)
     : m_path(std::move(path)), m_shown(std::move(shown)), m_inMemory(inMemory), m_direct(direct)
 {
     if (m_direct)
         openDirect();
     else
-        createTemporary();
+        createTemporary(looked);
 }
 
 // Written as it comes, straight into what stands there; no temporary file, nothing to rename.
@@ -124,13 +127,15 @@ StagedFile::~StagedFile()
     discard();
 }
 
-void StagedFile::createTemporary()
+void StagedFile::createTemporary(const struct stat* looked)
 {
     // A regular file being replaced keeps its permissions. A new one gets what a new file
     // gets: 0666 less the umask, which open() applies. The temporary file is created with the old
     // bits, less the umask: never more open than the file it replaces.
     struct stat old {};
-    const bool exists = ::lstat(m_path.c_str(), &old) == 0;
+    if (looked)
+        old = *looked;
+    const bool exists = looked || ::lstat(m_path.c_str(), &old) == 0;
     // Nothing can replace a directory: said at once, and looked at again before the renames.
     if (exists && S_ISDIR(old.st_mode)) {
         fail(EISDIR);
@@ -451,8 +456,8 @@ StagedFile& FileSet::add(std::filesystem::path path)
 {
     Target target = targetOf(path);
     const bool inMemory = !target.direct && tempfiles::visitFolder(target.path.parent_path()).inMemory;
-    m_files.push_back(std::unique_ptr<StagedFile>(
-        new StagedFile(std::move(target.path), std::move(path), target.direct, inMemory)));
+    m_files.push_back(std::unique_ptr<StagedFile>(new StagedFile(std::move(target.path), std::move(path), target.direct,
+                                                                 inMemory, target.looked ? &target.status : nullptr)));
     if (target.error != 0)
         m_files.back()->fail(target.error);
     return *m_files.back();

@@ -35,8 +35,10 @@ private:
     friend class FileSet;
     enum class Placed { No, Exchanged, Created, Replaced };
 
-    StagedFile(std::filesystem::path path, std::filesystem::path shown, bool direct, bool inMemory);
-    void createTemporary();
+    // `looked`: what lstat() gave for `path` a moment ago, when it was looked at already.
+    StagedFile(std::filesystem::path path, std::filesystem::path shown, bool direct, bool inMemory,
+               const struct stat* looked = nullptr);
+    void createTemporary(const struct stat* looked);
     void openDirect();
     bool lockTemporary(struct stat& created);
     bool flush();
