@@ -399,10 +399,7 @@ std::string cString(const std::vector<std::uint8_t>& bytes)
 // A glyph prepared ahead (prepareU8g2Glyph), as 32-bit numbers: the count of runs, the runs,
 // the widths Z and O that hold its longest runs of zeros and ones, then pairs and groups at
 // each width of zero runs 1 to Z and, within it, of one runs 1 to O.
-void putU32(std::string& out, std::uint32_t v)
-{
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
+static_assert(sizeof(unsigned) == sizeof(std::uint32_t), "runs are kept as 32-bit numbers");
 
 std::uint32_t getU32(const std::string& in, std::size_t at)
 {
@@ -430,19 +427,18 @@ std::string prepareU8g2Glyph(const TightGlyph& glyph)
     const int oneLimit = std::min(kMaxRunBits, unsignedBits(int(ones)));
     RunCost cost[kMaxRunBits][kMaxRunBits];
     runCosts(runs, zeroLimit, oneLimit, cost);
-    std::string out;
-    out.reserve(12 + 4 * runs.size() + 8 * std::size_t(zeroLimit * oneLimit));
-    putU32(out, std::uint32_t(runs.size()));
-    for (unsigned r : runs)
-        putU32(out, r);
-    putU32(out, std::uint32_t(zeroLimit));
-    putU32(out, std::uint32_t(oneLimit));
+    std::vector<std::uint32_t> words;
+    words.reserve(3 + runs.size() + 2 * std::size_t(zeroLimit * oneLimit));
+    words.push_back(std::uint32_t(runs.size()));
+    words.insert(words.end(), runs.begin(), runs.end());
+    words.push_back(std::uint32_t(zeroLimit));
+    words.push_back(std::uint32_t(oneLimit));
     for (int zero = 0; zero < zeroLimit; ++zero)
         for (int one = 0; one < oneLimit; ++one) {
-            putU32(out, std::uint32_t(cost[zero][one].pairs));
-            putU32(out, std::uint32_t(cost[zero][one].groups));
+            words.push_back(std::uint32_t(cost[zero][one].pairs));
+            words.push_back(std::uint32_t(cost[zero][one].groups));
         }
-    return out;
+    return std::string(reinterpret_cast<const char*>(words.data()), words.size() * sizeof(std::uint32_t));
 }
 
 WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
@@ -532,8 +528,7 @@ WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const T
             if (ahead) {
                 const std::string& p = preparedOf(g.tight);
                 g.runs.resize(getU32(p, 0));
-                for (std::size_t i = 0; i < g.runs.size(); ++i)
-                    g.runs[i] = getU32(p, 4 + 4 * i);
+                std::memcpy(g.runs.data(), p.data() + 4, g.runs.size() * sizeof(std::uint32_t));
                 const std::size_t at = preparedCostsAt(p);
                 const int zeroLimit = int(getU32(p, at)), oneLimit = int(getU32(p, at + 4));
                 for (int zero = 0; zero < kMaxRunBits; ++zero)
