@@ -64,7 +64,22 @@ struct Target {
     int error = 0;
     bool looked = false; // `status` is what lstat() gave for `path`
     struct stat status {};
+    int sameAs = -1; // the standard output or error that already is the file
 };
+
+// A link that leads to this process's standard output or error (/dev/stdout, with the output
+// sent to a file, say): the file is written through that very descriptor, so that what the
+// program prints and what it writes there follow each other in order instead of one
+// overwriting the other, or one going to a file that the rename has taken away.
+int standardStreamOf(const struct stat& file)
+{
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat stream {};
+        if (::fstat(fd, &stream) == 0 && stream.st_dev == file.st_dev && stream.st_ino == file.st_ino)
+            return fd;
+    }
+    return -1;
+}
 
 Target targetOf(const std::filesystem::path& given)
 {
@@ -76,6 +91,8 @@ Target targetOf(const std::filesystem::path& given)
         return {given, false, 0, true, st};
     }
     if (::stat(given.c_str(), &st) == 0) {
+        if (const int fd = standardStreamOf(st); fd >= 0 && !S_ISDIR(st.st_mode))
+            return {given, true, 0, false, {}, fd};
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
             return {given, true};
         std::error_code ec;
@@ -102,20 +119,21 @@ Target targetOf(const std::filesystem::path& given)
 
 } // namespace
 
-StagedFile::StagedFile(std::filesystem::path path, std::filesystem::path shown, bool direct, bool inMemory,
+StagedFile::StagedFile(std::filesystem::path path, std::filesystem::path shown, bool direct, int sameAs, bool inMemory,
                        const struct stat* looked)
     : m_path(std::move(path)), m_shown(std::move(shown)), m_inMemory(inMemory), m_direct(direct)
 {
     if (m_direct)
-        openDirect();
+        openDirect(sameAs);
     else
         createTemporary(looked);
 }
 
 // Written as it comes, straight into what stands there; no temporary file, nothing to rename.
-void StagedFile::openDirect()
+void StagedFile::openDirect(int sameAs)
 {
-    const int fd = ::open(m_path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = sameAs >= 0 ? ::fcntl(sameAs, F_DUPFD_CLOEXEC, 0)
+                               : ::open(m_path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         fail(errno);
     else
@@ -457,7 +475,8 @@ StagedFile& FileSet::add(std::filesystem::path path)
     Target target = targetOf(path);
     const bool inMemory = !target.direct && tempfiles::visitFolder(target.path.parent_path()).inMemory;
     m_files.push_back(std::unique_ptr<StagedFile>(new StagedFile(std::move(target.path), std::move(path), target.direct,
-                                                                 inMemory, target.looked ? &target.status : nullptr)));
+                                                                 target.sameAs, inMemory,
+                                                                 target.looked ? &target.status : nullptr)));
     if (target.error != 0)
         m_files.back()->fail(target.error);
     return *m_files.back();

@@ -36,10 +36,10 @@ private:
     enum class Placed { No, Exchanged, Created, Replaced };
 
     // `looked`: what lstat() gave for `path` a moment ago, when it was looked at already.
-    StagedFile(std::filesystem::path path, std::filesystem::path shown, bool direct, bool inMemory,
+    StagedFile(std::filesystem::path path, std::filesystem::path shown, bool direct, int sameAs, bool inMemory,
                const struct stat* looked = nullptr);
     void createTemporary(const struct stat* looked);
-    void openDirect();
+    void openDirect(int sameAs);
     bool lockTemporary(struct stat& created);
     bool flush();
     void writeRaw(const char* data, std::size_t size);
@@ -93,9 +93,11 @@ private:
 // and the link stays. What is neither a regular file nor a folder (a terminal, a pipe, a
 // device, /dev/stdout leading to one) cannot be replaced without losing what it is: it is
 // written to in place as the content comes, with no temporary file and no rename, so it is
-// not held back with the rest of the set. A replaced regular file's permissions are kept. A regular file that already
-// holds exactly the new content is not replaced at all: its modification time stays, so a
-// build system sees that nothing changed and rebuilds nothing that depends on it.
+// not held back with the rest of the set; so is a file that a link shows to be the process's
+// standard output or error, through that descriptor. A replaced regular file's permissions are
+// kept. A regular file that already holds exactly the new content is not replaced at all: its
+// modification time stays, so a build system sees that nothing changed and rebuilds nothing
+// that depends on it.
 //
 // The first file a process writes into a folder also removes the temporary files that killed
 // writers left there (tempfiles::visitFolder). Not thread-safe: one set is written by one

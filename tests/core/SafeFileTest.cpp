@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -220,6 +221,35 @@ TEST(SafeFile, PipesAreWrittenInPlace)
     ::close(ends[0]);
     EXPECT_EQ(error, "");
     EXPECT_EQ(std::string(buffer, std::size_t(std::max<ssize_t>(n, 0))), "report\n");
+}
+
+// /dev/stdout with the output sent to a file: the file is written through the process's own
+// descriptor, so what is printed before and after stays around it, and the file stays the
+// one the shell opened.
+TEST(SafeFile, StandardOutputReachedThroughALinkIsWrittenInOrder)
+{
+    TempDir dir;
+    std::filesystem::create_symlink("/proc/self/fd/1", dir / "stdout");
+    const int file = ::open((dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    struct stat before {};
+    ::fstat(file, &before);
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(file, STDOUT_FILENO);
+    (void)!::write(STDOUT_FILENO, "printed first\n", 14);
+    const std::string error = writeFileAtomically(dir / "stdout", "the report\n");
+    (void)!::write(STDOUT_FILENO, "printed last\n", 13);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(file);
+
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(readFile(dir / "out.txt"), "printed first\nthe report\nprinted last\n");
+    struct stat after {};
+    ASSERT_EQ(::stat((dir / "out.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "stdout"));
 }
 
 // Two sets written into one folder at once: the second waits for the folder while the first
