@@ -174,11 +174,6 @@ void writeLibraryFiles(const std::filesystem::path& dir, const std::string& name
     writeCompressedSource(source, library, prefix, DataFormat::C51, options);
 }
 
-bool haveTool(const char* name)
-{
-    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 int runCommand(const std::string& command, std::string* output)
 {
     FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");

@@ -39,7 +39,6 @@ CompressedLibrary compressed(const charset::Charset& set, const BlockLayout& lay
 void writeLibraryFiles(const std::filesystem::path& dir, const std::string& name, const charset::Charset& set,
                        const CompressedLibrary& library, const std::string& qualifier = "const");
 
-bool haveTool(const char* name);
 // Runs a shell command; its exit status, and its standard output and error in `output`.
 int runCommand(const std::string& command, std::string* output = nullptr);
 

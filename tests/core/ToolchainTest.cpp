@@ -14,11 +14,6 @@
 
 namespace {
 
-bool haveTool(const char* name)
-{
-    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 int run(const std::string& command)
 {
     return std::system(command.c_str());

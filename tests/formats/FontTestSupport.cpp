@@ -180,11 +180,6 @@ std::string fieldWord(const std::string& text, const std::string& field)
     return std::regex_search(text, m, re) ? m[1].str() : std::string();
 }
 
-bool haveTool(const char* name)
-{
-    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 int run(const std::string& command, std::string* output)
 {
     if (!output) {

@@ -87,7 +87,7 @@ long long fieldValue(const std::string& text, const std::string& field, long lon
 // The word after `.field = ` inside `text`.
 std::string fieldWord(const std::string& text, const std::string& field);
 
-bool haveTool(const char* name);
+using ::haveTool;
 // Runs a shell command; its exit status, with standard output in `output` when asked for.
 int run(const std::string& command, std::string* output = nullptr);
 

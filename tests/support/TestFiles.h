@@ -12,7 +12,8 @@
 #include <csignal>
 
 // The files the tests and benchmarks share: a scratch folder that cleans up after itself,
-// whole-file reads and writes, the names in a folder, a cap on the size of written files.
+// whole-file reads and writes, the names in a folder, whether a tool is installed, a cap on
+// the size of written files.
 
 // A fresh directory under `parent` (the system temp folder unless given), removed with
 // everything in it.
@@ -59,6 +60,12 @@ inline std::set<std::string> entries(const std::filesystem::path& dir)
 inline void writeFile(const std::filesystem::path& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
+}
+
+// Whether a program is on the PATH: tests that build or run with a toolchain skip without it.
+inline bool haveTool(const char* name)
+{
+    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // Caps the size of files this process may write, so writes fail with EFBIG even for root
