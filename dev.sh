@@ -14,7 +14,7 @@ packages=(
   fonts-wqy-zenhei fonts-unifont unifont
   qt6-translations-l10n help2man qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
 )
-[ "$mode" = test ] && packages+=(as31 sdcc sdcc-ucsim desktop-file-utils appstream gcc-avr avr-libc simavr gcc-arm-none-eabi qemu-user lintian bash-completion man-db
+[ "$mode" = test ] && packages+=(as31 sdcc sdcc-ucsim desktop-file-utils appstream gcc-avr avr-libc simavr gcc-arm-none-eabi libnewlib-arm-none-eabi qemu-user lintian bash-completion man-db
   xfonts-wqy pcf2bdf python3-fonttools python3-brotli fonts-dejavu-core imagemagick debootstrap)
 
 missing=()
