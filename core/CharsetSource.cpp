@@ -15,34 +15,56 @@ std::string hexDigits(std::uint32_t v, int digits)
     return buffer;
 }
 
+// How many characters hexDigits(v, digits) has.
+std::size_t hexWidth(std::uint32_t v, int digits)
+{
+    std::size_t width = 1;
+    while (v >>= 4)
+        ++width;
+    return std::max(width, std::size_t(digits));
+}
+
+constexpr char kEmptySlot[] = "(\xBF\xD5)"; // (空)
+
+// Whether a glyph's comment shows the character itself when GBK has it: not a control.
+bool inGbkComment(char32_t c)
+{
+    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0);
+}
+
 // What a glyph's comment shows of its character: the character itself in GBK, its code
 // point where GBK has no such character or where it would not show (a control), and "(空)"
 // for a slot without one.
 std::string shownCharacter(char32_t c, gbk::CharacterEncoder& encoder)
 {
     if (c == charset::kNoCharacter)
-        return "(\xBF\xD5)"; // (空)
-    if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
+        return kEmptySlot;
+    if (inGbkComment(c)) {
         if (const std::optional<std::string> bytes = encoder.encode(c))
             return *bytes;
     }
     return "U+" + hexDigits(std::uint32_t(c), 4);
 }
 
+// The least digits of a slot's code in its comment.
+int librarySlotCodeDigits(const charset::Charset& set, std::size_t slot)
+{
+    using charset::Kind;
+    switch (set.kind()) {
+    case Kind::Ascii:
+        return 2;
+    case Kind::List:
+        return set.codesAreGbk() && set.codeOf(slot) <= 0xFF ? 2 : 4;
+    default:
+        return 4;
+    }
+}
+
 } // namespace
 
 std::string librarySlotCode(const charset::Charset& set, std::size_t slot)
 {
-    using charset::Kind;
-    const std::uint32_t code = set.codeOf(slot);
-    switch (set.kind()) {
-    case Kind::Ascii:
-        return hexDigits(code, 2);
-    case Kind::List:
-        return hexDigits(code, set.codesAreGbk() && code <= 0xFF ? 2 : 4);
-    default:
-        return hexDigits(code, 4);
-    }
+    return hexDigits(set.codeOf(slot), librarySlotCodeDigits(set, slot));
 }
 
 void appendLibraryGlyphs(std::string& out, const charset::Charset& set, const std::uint8_t* blocks,
@@ -60,11 +82,27 @@ void appendLibraryGlyphs(std::string& out, const charset::Charset& set, const st
 
 std::uintmax_t libraryCommentBytes(const charset::Charset& set, DataFormat form)
 {
-    gbk::CharacterEncoder encoder;
+    // A comment is its frame, the shown character and the code, whatever they hold: no
+    // character's spelling has a line break or ends a comment. Counted without spelling any
+    // comment, so that a large set's size is known at once.
     const std::vector<char32_t>& characters = set.characters();
-    std::uintmax_t bytes = 0;
-    for (std::size_t slot = 0; slot < characters.size(); ++slot)
-        bytes += bytetext::glyphComment(form, shownCharacter(characters[slot], encoder), librarySlotCode(set, slot)).size();
+    const std::uintmax_t frame = bytetext::glyphComment(form, {}, {}).size();
+    std::uintmax_t bytes = frame * characters.size();
+    std::vector<char32_t> spelled; // shown in GBK, unless GBK lacks them
+    spelled.reserve(characters.size());
+    const auto codePoint = [&](char32_t c) { bytes += 2 + hexWidth(std::uint32_t(c), 4); };
+    for (std::size_t slot = 0; slot < characters.size(); ++slot) {
+        const char32_t c = characters[slot];
+        bytes += hexWidth(set.codeOf(slot), librarySlotCodeDigits(set, slot));
+        if (c == charset::kNoCharacter)
+            bytes += sizeof kEmptySlot - 1;
+        else if (inGbkComment(c))
+            spelled.push_back(c);
+        else
+            codePoint(c);
+    }
+    gbk::CharacterEncoder encoder;
+    bytes += encoder.encodedSize(spelled.data(), spelled.size(), codePoint);
     return bytes;
 }
 

@@ -182,4 +182,42 @@ std::optional<std::string> CharacterEncoder::encode(char32_t c)
     return out;
 }
 
+std::size_t CharacterEncoder::encodedSize(const char32_t* chars, std::size_t count,
+                                          const std::function<void(char32_t)>& lacking)
+{
+    std::size_t bytes = 0;
+    std::size_t at = 0;
+    // Runs of characters encode() would hand to the converter go through it whole; a rejected
+    // character ends its run and is passed over.
+    const auto convertible = [](char32_t c) { return c != 0 && c <= 0x10FFFF; };
+    std::string in, out;
+    while (at < count) {
+        if (!d->converter.ok() || !convertible(chars[at])) {
+            lacking(chars[at++]);
+            continue;
+        }
+        std::size_t end = at;
+        in.clear();
+        while (end < count && convertible(chars[end])) {
+            const char32_t c = chars[end++];
+            const char le[4] = {char(c & 0xFF), char(c >> 8 & 0xFF), char(c >> 16 & 0xFF), char(c >> 24 & 0xFF)};
+            in.append(le, 4);
+        }
+        std::size_t done = 0;
+        while (done < in.size()) {
+            int error = 0;
+            out.clear();
+            const std::size_t used = d->converter.convert(in.data() + done, in.size() - done, out, error);
+            bytes += out.size();
+            done += used;
+            if (error != 0) { // the character at `done` has no GBK spelling
+                lacking(chars[at + done / 4]);
+                done += 4;
+            }
+        }
+        at = end;
+    }
+    return bytes;
+}
+
 } // namespace gbk

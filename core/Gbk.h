@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,10 @@ public:
 
     // The character's GBK bytes (one or two), or nothing when GBK has no such character.
     std::optional<std::string> encode(char32_t c);
+    // The GBK bytes of `count` characters together, each as encode() spells it, in one pass
+    // through the converter; `lacking` gets every character GBK has no spelling for, which
+    // adds nothing. Far cheaper than a call of encode() a character.
+    std::size_t encodedSize(const char32_t* chars, std::size_t count, const std::function<void(char32_t)>& lacking);
 
 private:
     struct Impl;

@@ -92,6 +92,7 @@ TEST(LibraryWriters, SizeNeededIsTheSizeWritten)
         {"ascii", 16, DataFormat::A51, Radix::Bin, 5, true},
         {"unicode:D7F0-E010", 8, DataFormat::C51, Radix::Bin, 64, true}, // surrogates, no GBK spelling
         {"unicode:1F600-1F64F", 72, DataFormat::A51, Radix::Hex, 1, false},
+        {"unicode:0-FFFF", 1, DataFormat::C51, Radix::Hex, 8, false}, // controls, Latin-1, every plane-0 spelling
         {"gb2312-hanzi", 128, DataFormat::A51, Radix::Dec, 16, false},
         {"gb2312", 2, DataFormat::C51, Radix::Dec, 3, true},
     };
