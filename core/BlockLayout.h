@@ -186,3 +186,18 @@ private:
     std::uint32_t storedLevel(const std::uint8_t* block, unsigned x, unsigned y) const;
     void storeLevel(std::uint8_t* block, unsigned x, unsigned y, std::uint32_t value) const;
 };
+
+// Where the bytes of a block go: group g (counted along the line) of row or column `line` is
+// byte line * line + g * group, as BlockLayout::byteOfGroup has it, worked out once a
+// generation rather than once a byte.
+struct GroupSteps {
+    std::size_t line;
+    std::size_t group;
+    explicit GroupSteps(const BlockLayout& layout)
+        : line(layout.scan == ScanMode::Page || layout.scan == ScanMode::Band ? 1 : layout.groupsPerLine()),
+          group(layout.scan == ScanMode::Page   ? layout.width
+                : layout.scan == ScanMode::Band ? layout.height
+                                                : 1)
+    {
+    }
+};
