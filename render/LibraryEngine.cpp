@@ -18,8 +18,13 @@ namespace {
 constexpr std::size_t kMissingKept = 20;
 constexpr std::size_t kChunkBytes = std::size_t(4) << 20;
 constexpr std::size_t kInFlightBytes = std::size_t(96) << 20;
-// Chunks each thread should get at least, so that none is left drawing alone at the end.
-constexpr std::size_t kChunksPerThread = 4;
+// Chunks each thread should get at least, so that none is left drawing alone at the end: the
+// threads end within about one chunk of each other, and their fonts open one after another, so
+// a chunk is kept to a small part of a thread's share.
+constexpr std::size_t kChunksPerThread = 16;
+// Chunks in flight a thread: room for the threads to run ahead of one that is slow on its chunk
+// (a glyph heavier than the rest, or a core taken away for a while).
+constexpr std::size_t kInFlightPerThread = 8;
 constexpr auto kProgressInterval = std::chrono::milliseconds(20);
 
 using Missing = std::vector<std::pair<std::size_t, char32_t>>;
@@ -283,7 +288,7 @@ LibraryChunking libraryChunking(std::size_t slotCount, std::size_t bytesPerSlot,
     if (threads == 0)
         threads = std::max(1u, std::thread::hardware_concurrency());
     LibraryChunking c;
-    c.chunksInFlight = std::size_t(threads) * 2;
+    c.chunksInFlight = std::size_t(threads) * kInFlightPerThread;
     const std::size_t chunkBytes = std::min(kChunkBytes, kInFlightBytes / c.chunksInFlight);
     const std::size_t forBalance = (slotCount + threads * kChunksPerThread - 1) / (threads * kChunksPerThread);
     c.slotsPerChunk = std::max<std::size_t>(1, std::min(chunkBytes / std::max<std::size_t>(1, bytesPerSlot), forBalance));

@@ -38,9 +38,9 @@ struct LibraryChunking {
     unsigned threads = 1;
 };
 
-// Chunks of a few megabytes (blocks and prepared text, `bytesPerSlot` a slot), with enough of
-// them for every thread to take several, so the cores finish together; about 96 MiB in flight
-// whatever the core count. `threads` 0: one a core.
+// Chunks of at most a few megabytes (blocks and prepared text, `bytesPerSlot` a slot), with
+// enough of them for every thread to take many, so the cores finish together; at most about
+// 96 MiB in flight whatever the core count. `threads` 0: one a core.
 LibraryChunking libraryChunking(std::size_t slotCount, std::size_t bytesPerSlot, unsigned threads = 0);
 
 // How every character is put in its window. The default draws fixed cells: the display's
