@@ -22,9 +22,11 @@ constexpr std::size_t kInFlightBytes = std::size_t(96) << 20;
 // threads end within about one chunk of each other, and their fonts open one after another, so
 // a chunk is kept to a small part of a thread's share.
 constexpr std::size_t kChunksPerThread = 16;
-// Chunks in flight a thread: room for the threads to run ahead of one that is slow on its chunk
-// (a glyph heavier than the rest, or a core taken away for a while).
-constexpr std::size_t kInFlightPerThread = 8;
+// But no smaller than this: a file is handed pieces large enough to be written as they come,
+// not copied into its buffer first.
+constexpr std::size_t kLeastChunkBytes = std::size_t(96) << 10;
+// Chunks in flight a thread. Every one of them keeps its memory, first touched page by page.
+constexpr std::size_t kInFlightPerThread = 2;
 constexpr auto kProgressInterval = std::chrono::milliseconds(20);
 
 using Missing = std::vector<std::pair<std::size_t, char32_t>>;
@@ -291,7 +293,9 @@ LibraryChunking libraryChunking(std::size_t slotCount, std::size_t bytesPerSlot,
     c.chunksInFlight = std::size_t(threads) * kInFlightPerThread;
     const std::size_t chunkBytes = std::min(kChunkBytes, kInFlightBytes / c.chunksInFlight);
     const std::size_t forBalance = (slotCount + threads * kChunksPerThread - 1) / (threads * kChunksPerThread);
-    c.slotsPerChunk = std::max<std::size_t>(1, std::min(chunkBytes / std::max<std::size_t>(1, bytesPerSlot), forBalance));
+    const std::size_t slotBytes = std::max<std::size_t>(1, bytesPerSlot);
+    c.slotsPerChunk = std::max<std::size_t>(
+        1, std::min(chunkBytes / slotBytes, std::max(forBalance, kLeastChunkBytes / slotBytes)));
     const std::size_t chunks = slotCount == 0 ? 0 : (slotCount + c.slotsPerChunk - 1) / c.slotsPerChunk;
     c.threads = unsigned(std::max<std::size_t>(1, std::min<std::size_t>(threads, chunks)));
     return c;
