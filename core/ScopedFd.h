@@ -4,10 +4,10 @@
 
 #include <utility>
 
-// Owns one file descriptor of the file-writing code and closes it exactly once; moves hand it
-// on. Closing is not retried on EINTR: on Linux the descriptor is gone either way, and a retry
-// could close a number another thread was just given. Code that must see close()'s error
-// (a late write failure) calls close() itself.
+// Owns one file descriptor (a file being written, a folder, a serial device, an eventfd) and
+// closes it exactly once; moves hand it on. Closing is not retried on EINTR: on Linux the
+// descriptor is gone either way, and a retry could close a number another thread was just
+// given. Code that must see close()'s error (a late write failure) calls close() itself.
 class ScopedFd {
 public:
     ScopedFd() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serial/UniqueFd.h"
+#include "core/ScopedFd.h"
 
 // A manual-reset event that poll() can wait on: signalled until reset, whatever the number
 // of signals. Backed by a non-blocking eventfd.
@@ -16,5 +16,5 @@ public:
     bool isSignalled() const noexcept;
 
 private:
-    UniqueFd m_fd;
+    ScopedFd m_fd;
 };

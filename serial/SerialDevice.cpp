@@ -44,7 +44,7 @@ int SerialDevice::open(const std::string& path)
     }
     if (raw < 0)
         return errno;
-    UniqueFd fd(raw);
+    ScopedFd fd(raw);
     if (!::isatty(fd.get()))
         return ENOTTY;
     int r;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serial/UniqueFd.h"
+#include "core/ScopedFd.h"
 
 #include <atomic>
 #include <chrono>
@@ -63,5 +63,5 @@ public:
     static bool isGoneError(int error);
 
 private:
-    UniqueFd m_fd;
+    ScopedFd m_fd;
 };
