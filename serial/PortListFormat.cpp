@@ -1,5 +1,7 @@
 #include "serial/PortListFormat.h"
 
+#include "core/Utf8.h"
+
 #include <cstdio>
 
 namespace {
@@ -13,44 +15,6 @@ std::string tableField(const std::string& value)
             c = ' ';
     }
     return out;
-}
-
-// Length of the well-formed UTF-8 sequence at `s[i]`, or 0 when it is not one (stray
-// continuation byte, overlong form, surrogate, beyond U+10FFFF, cut short).
-std::size_t utf8Length(const std::string& s, std::size_t i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b0 = byte(i);
-    std::size_t length;
-    unsigned min;
-    unsigned code;
-    if (b0 < 0x80)
-        return 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-        min = 0x80;
-        code = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        min = 0x800;
-        code = b0 & 0x0F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        min = 0x10000;
-        code = b0 & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > s.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
 }
 
 void appendJsonString(std::string& out, const std::string& value)
@@ -77,7 +41,8 @@ void appendJsonString(std::string& out, const std::string& value)
             ++i;
             continue;
         }
-        const std::size_t length = utf8Length(value, i);
+        char32_t code;
+        const std::size_t length = utf8::sequenceAt(value, i, code);
         if (length == 0) {
             out += "\\ufffd";
             ++i;
