@@ -1,6 +1,7 @@
 #include "core/PicturePixels.h"
 
 #include "core/PictureConvert.h"
+#include "core/PictureSample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,20 +105,7 @@ struct ValueCoder::State {
     // Ink: how dark the pixel is over white, by the luminance the dot rules use.
     int darkness(std::uint32_t p) const
     {
-        const int a = int(p >> 24);
-        int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
-        if (negative) {
-            r = 255 - r;
-            g = 255 - g;
-            b = 255 - b;
-        }
-        if (a != 255) {
-            const auto over = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
-            r = over(r);
-            g = over(g);
-            b = over(b);
-        }
-        return 255 - (r * 11 + g * 16 + b * 5) / 32;
+        return 255 - picturesample::levelOf(picturesample::sampleOf(p, negative), GreyKey::Luminance);
     }
 
     std::uint32_t plain(std::uint32_t p)
