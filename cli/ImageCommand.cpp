@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace cli {
@@ -156,25 +157,37 @@ std::string readLvglOptions(const CliParser& p, PictureSettings& settings)
     return {};
 }
 
-// The picture as PREFIX.c for LVGL, and nothing else.
-int writeLvglImage(const CliParser& p, const GlyphWorkspace& ws, const PictureSettings& settings,
-                   const std::string& file)
+// The picture `file` read and converted (with --frames, its frames, their delays into
+// `delays`), Qt's own warnings kept off the terminal; nothing, and the user told why, when it
+// cannot be.
+std::optional<PreparedPicture> readPicture(const CliParser& p, const GlyphWorkspace& ws, const std::string& file,
+                                           const PictureSettings& settings, std::vector<int>& delays)
 {
     const QtPath path(file);
-    std::vector<int> delays;
-    const PreparedPicture picture = [&] {
+    PreparedPicture picture = [&] {
         const QuietStandardError quiet;
         return p.isSet("frames") ? prepareFrames(ws, path.forQt(), settings, delays)
                                  : preparePicture(ws, path.forQt(), settings);
     }();
     if (!picture.ok()) {
         p.complain(path.named(picture.error).toStdString());
-        return ExitBadPicture;
+        return std::nullopt;
     }
-    const PictureSettings& s = picture.settings;
+    return picture;
+}
+
+// The picture as PREFIX.c for LVGL, and nothing else.
+int writeLvglImage(const CliParser& p, const GlyphWorkspace& ws, const PictureSettings& settings,
+                   const std::string& file)
+{
+    std::vector<int> delays;
+    const std::optional<PreparedPicture> picture = readPicture(p, ws, file, settings, delays);
+    if (!picture)
+        return ExitBadPicture;
+    const PictureSettings& s = picture->settings;
     const BlockLayout layout{s.dotWidth, s.dotHeight, ScanMode::Horizontal, colourBits(s.colour) >= 16, false,
                              colourBits(s.colour)};
-    const std::vector<std::uint8_t> blocks = packTiles(picture.conversion, layout);
+    const std::vector<std::uint8_t> blocks = packTiles(picture->conversion, layout);
     const std::filesystem::path prefix(p.value("out"));
     LvglImageSpec spec;
     spec.name = cIdentifier(prefix.filename().string());
@@ -185,8 +198,8 @@ int writeLvglImage(const CliParser& p, const GlyphWorkspace& ws, const PictureSe
     spec.width = s.dotWidth;
     spec.height = s.dotHeight;
     spec.blocks = blocks.data();
-    spec.count = picture.conversion.tiles.size();
-    spec.palette = picture.conversion.palette;
+    spec.count = picture->conversion.tiles.size();
+    spec.palette = picture->conversion.palette;
     FileSet files;
     files.add(prefix.string() + ".c").append(lvglImageSource(spec));
     if (const std::string writeError = files.commit(); !writeError.empty()) {
@@ -258,21 +271,14 @@ int runImage(int argc, char** argv)
         }
     }
 
-    const QtPath path(operands.front());
     std::vector<int> delays;
-    const PreparedPicture picture = [&] {
-        const QuietStandardError quiet;
-        return p.isSet("frames") ? prepareFrames(ws, path.forQt(), settings, delays)
-                                 : preparePicture(ws, path.forQt(), settings);
-    }();
-    if (!picture.ok()) {
-        p.complain(path.named(picture.error).toStdString());
+    const std::optional<PreparedPicture> picture = readPicture(p, ws, operands.front(), settings, delays);
+    if (!picture)
         return ExitBadPicture;
-    }
 
     // What the window's conversion and batch export write, replaced together.
     FileSet files;
-    generatePicture(ws, picture, dir, files);
+    generatePicture(ws, *picture, dir, files);
     // The batch files name the picture as the user did.
     ws.m_pictureSource->path = operands.front();
     if (p.isSet("batch"))
