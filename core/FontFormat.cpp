@@ -34,6 +34,16 @@ WriteResult limitBroken(FontLimit limit, char32_t code, long long value, std::st
     return r;
 }
 
+WriteResult finishWrite(std::ostream& out, const std::string& title, const FontStats& stats)
+{
+    out.flush();
+    if (!out)
+        return limitBroken(FontLimit::WriteFailed, 0, 0, "the " + title + " font could not be written");
+    WriteResult r;
+    r.stats = stats;
+    return r;
+}
+
 std::size_t rawCellBytes(std::span<const TightGlyph> glyphs, int lineHeight)
 {
     std::size_t bytes = 0;

@@ -112,4 +112,8 @@ WriteResult checkDepth(const FontSpec& spec, std::span<const TightGlyph> glyphs,
 
 WriteResult limitBroken(FontLimit limit, char32_t code, long long value, std::string message);
 
+// How every writer ends: the stream flushed and the font's figures given back, or a
+// WriteFailed result ("the TITLE font could not be written") when the stream failed.
+WriteResult finishWrite(std::ostream& out, const std::string& title, const FontStats& stats);
+
 } // namespace fontformat

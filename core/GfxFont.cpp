@@ -127,15 +127,9 @@ WriteResult writeGfx(std::ostream& out, const FontSpec& spec, std::span<const Ti
 
     fontformat::writeHeaderComment(out, headerComment);
     out << text;
-    out.flush();
-    if (!out)
-        return limitBroken(FontLimit::WriteFailed, 0, 0, "the GFX font could not be written");
-
-    WriteResult r;
-    r.stats.glyphs = sorted.size();
-    r.stats.bitmapBytes = bits.size();
     // On a 32-bit target a GFXglyph takes 8 bytes (its 16-bit offset aligns it) and the
     // GFXfont 16.
-    r.stats.dataBytes = std::max<std::size_t>(bits.size(), 1) + 8 * std::size_t(last - first + 1) + 16;
-    return r;
+    const std::size_t dataBytes = std::max<std::size_t>(bits.size(), 1) + 8 * std::size_t(last - first + 1) + 16;
+    return fontformat::finishWrite(out, "GFX",
+                                   {.glyphs = sorted.size(), .bitmapBytes = bits.size(), .dataBytes = dataBytes});
 }

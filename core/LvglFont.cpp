@@ -330,16 +330,10 @@ WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const T
 
     fontformat::writeHeaderComment(out, headerComment);
     out << text;
-    out.flush();
-    if (!out)
-        return limitBroken(FontLimit::WriteFailed, 0, 0, "the LVGL font could not be written");
-
-    WriteResult r;
-    r.stats.glyphs = sorted.size();
-    r.stats.bitmapBytes = bitmapBytes;
     // Bitmaps, glyph descriptions (8 bytes, 16 with large descriptions), character maps (20
     // bytes on a 32-bit target) and their lists; the two descriptors add a few dozen bytes.
-    r.stats.dataBytes = std::max<std::size_t>(bitmapBytes, 1) + (large ? 16 : 8) * (sorted.size() + 1)
-                        + 20 * maps.size() + 2 * sparseEntries;
-    return r;
+    const std::size_t dataBytes = std::max<std::size_t>(bitmapBytes, 1) + (large ? 16 : 8) * (sorted.size() + 1)
+                                  + 20 * maps.size() + 2 * sparseEntries;
+    return fontformat::finishWrite(out, "LVGL",
+                                   {.glyphs = sorted.size(), .bitmapBytes = bitmapBytes, .dataBytes = dataBytes});
 }

@@ -444,13 +444,6 @@ WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const T
     fontformat::writeHeaderComment(out, headerComment);
     out << "const uint8_t " << spec.name << "[] U8G2_FONT_SECTION(\"" << spec.name << "\") =\n"
         << cString(font) << ";\n";
-    out.flush();
-    if (!out)
-        return limitBroken(FontLimit::WriteFailed, 0, 0, "the u8g2 font could not be written");
-
-    WriteResult r;
-    r.stats.glyphs = coded.size();
-    r.stats.bitmapBytes = bestTotal;
-    r.stats.dataBytes = font.size();
-    return r;
+    return fontformat::finishWrite(out, "u8g2",
+                                   {.glyphs = coded.size(), .bitmapBytes = bestTotal, .dataBytes = font.size()});
 }

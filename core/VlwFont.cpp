@@ -82,13 +82,7 @@ WriteResult writeVlw(std::ostream& out, const FontSpec& spec, std::span<const Ti
         bytes.append(reinterpret_cast<const char*>(g->rows.data()), std::size_t(g->width) * std::size_t(g->height));
 
     out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out)
-        return limitBroken(FontLimit::WriteFailed, 0, 0, "the TFT_eSPI font could not be written");
-    WriteResult r;
-    r.stats.glyphs = sorted.size();
-    r.stats.bitmapBytes = bitmapBytes;
     // The target keeps the file as it stands, in flash or on its file system.
-    r.stats.dataBytes = bytes.size();
-    return r;
+    return fontformat::finishWrite(out, "TFT_eSPI",
+                                   {.glyphs = sorted.size(), .bitmapBytes = bitmapBytes, .dataBytes = bytes.size()});
 }
