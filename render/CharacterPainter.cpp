@@ -97,6 +97,16 @@ void CharacterPainter::place(qreal baseline, qreal advance)
     m_placement = {m_origin.x(), m_origin.y() + qRound(baseline), qRound(advance)};
 }
 
+int CharacterPainter::advanceOf(int link, quint32 glyph)
+{
+    if (m_advances.empty())
+        m_advances.resize(m_chain.size() + 1);
+    std::unique_ptr<GlyphAdvances>& advances = m_advances[std::size_t(link)];
+    if (!advances)
+        advances = std::make_unique<GlyphAdvances>(link == 0 ? m_raw : m_chain[std::size_t(link - 1)]);
+    return advances->advanceOf(glyph);
+}
+
 bool CharacterPainter::hasGlyph(char32_t c) const
 {
     return fontOf(c) >= 0;
@@ -126,10 +136,7 @@ const QImage& CharacterPainter::draw(char32_t c)
             const qreal baseline = link == 0 ? m_ascent : std::max(m_ascent, raw.ascent());
             run.setPositions({QPointF(0, baseline)});
             m_painter.drawGlyphRun(m_origin, run);
-            QPointF advance;
-            if (m_measuresAdvance)
-                raw.advancesForGlyphIndexes(&glyph, &advance, 1);
-            place(baseline, advance.x());
+            place(baseline, m_measuresAdvance ? advanceOf(link, glyph) : 0);
             return m_image;
         }
     }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/TightGlyph.h"
+#include "render/GlyphAdvances.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
 
+#include <memory>
 #include <vector>
 
 // One character at a time, drawn as the text pane draws a text of just that character: the
@@ -51,18 +53,20 @@ public:
     // pane's line gave it, and the pen's advance, rounded to whole pixels as the dots fall.
     const GlyphPlacement& placement() const { return m_placement; }
     // Whether draw() measures the pen's advance (on by default); without it placement()'s
-    // advance is 0. Qt measures a glyph drawn straight from a font by loading it from the font
-    // a second time, which nearly doubles the cost of a library of fixed cells that never
-    // looks at the advance.
+    // advance is 0. A glyph drawn straight from a font is measured by GlyphAdvances, which for
+    // some fonts asks Qt, and Qt loads the glyph from the font a second time: a library of
+    // fixed cells never looks at the advance.
     void setMeasuresAdvance(bool measures) { m_measuresAdvance = measures; }
 
 private:
     void place(qreal baseline, qreal advance);
+    int advanceOf(int link, quint32 glyph);
 
     QFont m_font;
     QRawFont m_raw;
     qreal m_ascent;
     std::vector<QRawFont> m_chain; // the chain's other fonts, after m_raw
+    std::vector<std::unique_ptr<GlyphAdvances>> m_advances; // m_raw's, then the chain's; on first use
     bool m_plainFont;
     bool m_systemFallback;
     QPoint m_origin;
