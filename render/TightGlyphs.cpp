@@ -58,18 +58,15 @@ TightGlyph cropLevels(char32_t code, const QImage& rgb, const GlyphPlacement& at
 
 TightGlyph cropDrawn(char32_t code, const QImage& image, const GlyphPlacement& at, unsigned bitsPerPixel)
 {
-    if (bitsPerPixel > 1) {
-        const QImage rgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
-                               ? image
-                               : image.convertToFormat(QImage::Format_RGB32);
+    // Read in place: a copy of a window that a painter is drawing on is a deep copy.
+    const bool isRgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+    const QImage converted = isRgb ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+    const QImage& rgb = isRgb ? image : converted;
+    if (bitsPerPixel > 1)
         return cropLevels(code, rgb, at, bitsPerPixel);
-    }
     TightGlyph glyph;
     glyph.code = code;
     glyph.advance = at.advance;
-    const QImage rgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
-                           ? image
-                           : image.convertToFormat(QImage::Format_RGB32);
     const int w = rgb.width(), h = rgb.height();
     const auto row = [&](int y) { return reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(y)); };
     if (w <= kMaxDotsWidth) {
