@@ -25,8 +25,9 @@ constexpr std::size_t kChunksPerThread = 16;
 // But no smaller than this: a file is handed pieces large enough to be written as they come,
 // not copied into its buffer first.
 constexpr std::size_t kLeastChunkBytes = std::size_t(96) << 10;
-// Chunks in flight a thread. Every one of them keeps its memory, first touched page by page.
-constexpr std::size_t kInFlightPerThread = 2;
+// Chunks in flight a thread: room to run ahead of a thread slow on its chunk (large glyphs vary),
+// and no more, since every one of them keeps its memory, first touched page by page.
+constexpr std::size_t kInFlightPerThread = 4;
 constexpr auto kProgressInterval = std::chrono::milliseconds(20);
 
 using Missing = std::vector<std::pair<std::size_t, char32_t>>;
