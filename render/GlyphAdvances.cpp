@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -45,6 +47,24 @@ bool usesDesignMetrics(const QRawFont& font, quint32 glyph)
     return false;
 }
 
+// The font's 'hmtx' table, read once for all the threads that draw with the font: each thread's
+// copy of a large font's table (a quarter of a megabyte for Unifont) is memory touched anew.
+// A font is known by its 'head' (its checksum, dates and box) and 'hhea' tables and its names.
+std::shared_ptr<const QByteArray> sharedHmtx(const QRawFont& font, const QByteArray& head, const QByteArray& hhea)
+{
+    static std::mutex mutex;
+    static std::map<QByteArray, std::weak_ptr<const QByteArray>> tables;
+    const QByteArray key = head + hhea + font.familyName().toUtf8() + '\0' + font.styleName().toUtf8();
+    std::lock_guard lock(mutex);
+    std::weak_ptr<const QByteArray>& kept = tables[key];
+    std::shared_ptr<const QByteArray> table = kept.lock();
+    if (!table) {
+        table = std::make_shared<const QByteArray>(font.fontTable("hmtx"));
+        kept = table;
+    }
+    return table;
+}
+
 } // namespace
 
 GlyphAdvances::GlyphAdvances(const QRawFont& font) : m_font(font)
@@ -56,18 +76,14 @@ GlyphAdvances::GlyphAdvances(const QRawFont& font) : m_font(font)
     if (head.size() < 54 || hhea.size() < 36 || !font.fontTable("fvar").isEmpty())
         return;
     const int unitsPerEm = be16(head, 18);
-    const int longMetrics = be16(hhea, 34);
-    const QByteArray hmtx = font.fontTable("hmtx");
-    if (unitsPerEm <= 0 || longMetrics <= 0 || hmtx.size() < 4 * longMetrics)
+    m_longMetrics = be16(hhea, 34);
+    m_hmtx = sharedHmtx(font, head, hhea);
+    if (unitsPerEm <= 0 || m_longMetrics <= 0 || m_hmtx->size() < 4 * m_longMetrics)
         return;
-    m_units.resize(std::size_t(longMetrics));
-    int probe = -1; // a glyph that moves the pen
-    for (int i = 0; i < longMetrics; ++i) {
-        m_units[std::size_t(i)] = be16(hmtx, 4 * i);
-        if (probe < 0 && m_units[std::size_t(i)] != 0)
-            probe = i;
-    }
-    if (probe < 0 || !usesDesignMetrics(font, quint32(probe)))
+    int probe = 0; // a glyph that moves the pen
+    while (probe < m_longMetrics && be16(*m_hmtx, 4 * probe) == 0)
+        ++probe;
+    if (probe == m_longMetrics || !usesDesignMetrics(font, quint32(probe)))
         return;
 
     // The size Qt asks FreeType for, in 26.6 pixels, and FreeType's scale for it. (TrueType's
@@ -87,7 +103,8 @@ int GlyphAdvances::advanceOf(quint32 glyph)
 {
     if (!m_fromTable)
         return measuredByQt(glyph);
-    const std::uint16_t units = m_units[std::min<std::size_t>(glyph, m_units.size() - 1)];
+    // Glyphs past the long metrics have the last one's advance.
+    const std::uint16_t units = be16(*m_hmtx, 4 * int(std::min<quint32>(glyph, quint32(m_longMetrics - 1))));
     // FT_Load_Glyph's linear advance, 16.16; Qt keeps it as 26.6 and the pen rounds it.
     const std::int64_t linear = ftMulDiv(units, m_xScale, 64) >> 10;
     const int pixels = int((linear + 32) >> 6);

@@ -3,8 +3,8 @@
 #include <QRawFont>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
-#include <vector>
 
 // The pen's advance after a glyph of one font, in whole pixels: QRawFont's advance, rounded.
 //
@@ -32,7 +32,8 @@ private:
 
     QRawFont m_font;
     bool m_fromTable = false;
-    std::vector<std::uint16_t> m_units; // 'hmtx' advances, one per long metric
+    std::shared_ptr<const QByteArray> m_hmtx; // the font's 'hmtx', shared by the threads that draw it
+    int m_longMetrics = 0;
     std::int64_t m_xScale = 0;          // 16.16, font units to 26.6 pixels, as FreeType sets it
     std::unordered_set<std::uint16_t> m_checked; // advances in units found equal to Qt's
 };
