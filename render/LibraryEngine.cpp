@@ -22,9 +22,12 @@ constexpr std::size_t kInFlightBytes = std::size_t(96) << 20;
 // threads end within about one chunk of each other, and their fonts open one after another, so
 // a chunk is kept to a small part of a thread's share.
 constexpr std::size_t kChunksPerThread = 16;
-// But no smaller than this: a file is handed pieces large enough to be written as they come,
-// not copied into its buffer first.
+// But no smaller than this, where a set is large enough to give every thread kLeastChunksPerThread
+// of them: a file is handed pieces large enough to be written as they come, not copied into its
+// buffer first. A small set at a small size is split finer all the same, since a few large
+// chunks leave most threads idle (6,763 glyphs at 16 px made fourteen chunks for eight threads).
 constexpr std::size_t kLeastChunkBytes = std::size_t(96) << 10;
+constexpr std::size_t kLeastChunksPerThread = 8;
 // Chunks in flight a thread: room to run ahead of a thread slow on its chunk (large glyphs vary),
 // and no more, since every one of them keeps its memory, first touched page by page.
 constexpr std::size_t kInFlightPerThread = 4;
@@ -295,8 +298,9 @@ LibraryChunking libraryChunking(std::size_t slotCount, std::size_t bytesPerSlot,
     const std::size_t chunkBytes = std::min(kChunkBytes, kInFlightBytes / c.chunksInFlight);
     const std::size_t forBalance = (slotCount + threads * kChunksPerThread - 1) / (threads * kChunksPerThread);
     const std::size_t slotBytes = std::max<std::size_t>(1, bytesPerSlot);
-    c.slotsPerChunk = std::max<std::size_t>(
-        1, std::min(chunkBytes / slotBytes, std::max(forBalance, kLeastChunkBytes / slotBytes)));
+    const std::size_t least = std::min(kLeastChunkBytes / slotBytes,
+        (slotCount + threads * kLeastChunksPerThread - 1) / (threads * kLeastChunksPerThread));
+    c.slotsPerChunk = std::max<std::size_t>(1, std::min(chunkBytes / slotBytes, std::max(forBalance, least)));
     const std::size_t chunks = slotCount == 0 ? 0 : (slotCount + c.slotsPerChunk - 1) / c.slotsPerChunk;
     c.threads = unsigned(std::max<std::size_t>(1, std::min<std::size_t>(threads, chunks)));
     return c;

@@ -26,6 +26,8 @@ private slots:
     void reportsProgressToTheEnd();
     void cancelStopsTheWorkers();
     void chunksComeInOrderWithNoMoreInFlightThanTheRing();
+    void everyThreadGetsManyChunks_data();
+    void everyThreadGetsManyChunks();
     void drawingStopsAtOnce_data();
     void drawingStopsAtOnce();
     void packingMatchesTheLayoutDotByDot();
@@ -314,6 +316,30 @@ void LibraryEngineTest::chunksComeInOrderWithNoMoreInFlightThanTheRing()
     // Drawn and waiting, at most the ring's three: the memory the drawing holds.
     QVERIFY(recorder.mostAhead() >= 1);
     QVERIFY2(recorder.mostAhead() <= 3, qPrintable(QString::number(recorder.mostAhead())));
+}
+
+void LibraryEngineTest::everyThreadGetsManyChunks_data()
+{
+    QTest::addColumn<qulonglong>("slotCount");
+    QTest::addColumn<qulonglong>("bytesPerSlot");
+    QTest::addColumn<qulonglong>("leastChunks");
+    // The GB2312 hanzi at 16 x 16 with only PREFIX.bin, and as C51 text; GBK at 128 x 128.
+    QTest::newRow("hanzi 16 bin") << 6768ull << 32ull << 64ull;
+    QTest::newRow("hanzi 16 text") << 6768ull << 700ull << 64ull;
+    QTest::newRow("gbk 128 bin") << 23940ull << 2048ull << 64ull;
+}
+
+// A thread that gets one or two chunks of a set ends its share long before or after the
+// others: the set's time is that of the slowest thread while the rest wait.
+void LibraryEngineTest::everyThreadGetsManyChunks()
+{
+    QFETCH(qulonglong, slotCount);
+    QFETCH(qulonglong, bytesPerSlot);
+    QFETCH(qulonglong, leastChunks);
+    const LibraryChunking c = libraryChunking(slotCount, bytesPerSlot, 8);
+    QCOMPARE(c.threads, 8u);
+    QVERIFY2((slotCount + c.slotsPerChunk - 1) / c.slotsPerChunk >= leastChunks,
+             qPrintable(QStringLiteral("%1 slots a chunk").arg(c.slotsPerChunk)));
 }
 
 void LibraryEngineTest::drawingStopsAtOnce_data()
