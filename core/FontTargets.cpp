@@ -51,6 +51,13 @@ protected:
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override
     {
+        // A writer that makes its whole text first hands it over in one piece of megabytes:
+        // copied here, it would fault in a buffer as large on the one thread that is left.
+        if (std::size_t(n) >= kPiece) {
+            sync();
+            m_sink.append(std::string_view(s, std::size_t(n)));
+            return n;
+        }
         m_buffer.append(s, std::size_t(n));
         if (m_buffer.size() >= kPiece)
             sync();
