@@ -49,11 +49,11 @@ const std::vector<TightGlyph>& hanzi()
     return glyphs;
 }
 
-using Writer = WriteResult (*)(std::ostream&, const FontSpec&, std::span<const TightGlyph>, const std::string&);
+using Writer = WriteResult (*)(std::ostream&, const FontProperties&, std::span<const TightGlyph>, const std::string&);
 
-WriteResult lvgl1(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs, const std::string& c)
+WriteResult lvgl1(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs, const std::string& c)
 {
-    return writeLvgl(out, spec, glyphs, c);
+    return writeLvgl(out, properties, glyphs, c);
 }
 
 void run(benchmark::State& state, Writer writer)
@@ -64,12 +64,12 @@ void run(benchmark::State& state, Writer writer)
     }
     const std::size_t n = std::min<std::size_t>(std::size_t(state.range(0)), hanzi().size());
     const std::span<const TightGlyph> glyphs(hanzi().data(), n);
-    const FontSpec spec{"hanzi16", unifont::metrics()};
+    const FontProperties properties{"hanzi16", unifont::metrics()};
     std::size_t bytes = 0;
     for (auto _ : state) {
         CountingBuffer buffer;
         std::ostream out(&buffer);
-        const WriteResult r = writer(out, spec, glyphs, "bench");
+        const WriteResult r = writer(out, properties, glyphs, "bench");
         if (!r.ok()) {
             state.SkipWithError(r.message.c_str());
             return;
@@ -96,7 +96,7 @@ void BM_WholeSetSizes(benchmark::State& state)
         state.SkipWithError("unifont.hex is not installed");
         return;
     }
-    const FontSpec spec{"hanzi16", unifont::metrics()};
+    const FontProperties properties{"hanzi16", unifont::metrics()};
     const std::span<const TightGlyph> all(hanzi());
     std::size_t gfx = 0, u8g2 = 0, lvgl = 0;
     for (auto _ : state) {
@@ -104,10 +104,10 @@ void BM_WholeSetSizes(benchmark::State& state)
         std::ostream out(&buffer);
         gfx = 0;
         for (std::size_t start = 0; start < all.size(); start += 2000)
-            gfx += writeGfx(out, spec, all.subspan(start, std::min<std::size_t>(2000, all.size() - start)), "")
+            gfx += writeGfx(out, properties, all.subspan(start, std::min<std::size_t>(2000, all.size() - start)), "")
                        .stats.dataBytes;
-        u8g2 = writeU8g2(out, spec, all, "").stats.dataBytes;
-        lvgl = writeLvgl(out, spec, all, "").stats.dataBytes;
+        u8g2 = writeU8g2(out, properties, all, "").stats.dataBytes;
+        lvgl = writeLvgl(out, properties, all, "").stats.dataBytes;
     }
     state.counters["raw_1bit"] = double(all.size() * 32);
     state.counters["gfx_4_fonts"] = double(gfx);

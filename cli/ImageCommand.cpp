@@ -189,19 +189,19 @@ int writeLvglImage(const CliParser& p, const GlyphWorkspace& ws, const PictureSe
                              colourBits(s.colour)};
     const std::vector<std::uint8_t> blocks = packTiles(picture->conversion, layout);
     const std::filesystem::path prefix(p.value("out"));
-    LvglImageSpec spec;
-    spec.name = cIdentifier(prefix.filename().string());
-    spec.comment = "korvane-cli image " + std::filesystem::path(file).filename().string() + " --dots " +
+    LvglImageInput input;
+    input.name = cIdentifier(prefix.filename().string());
+    input.comment = "korvane-cli image " + std::filesystem::path(file).filename().string() + " --dots " +
                    std::to_string(s.dotWidth) + "x" + std::to_string(s.dotHeight) + " --color " +
                    std::string(colourName(s.colour)) + " --for lvgl";
-    spec.format = s.colour;
-    spec.width = s.dotWidth;
-    spec.height = s.dotHeight;
-    spec.blocks = blocks.data();
-    spec.count = picture->conversion.tiles.size();
-    spec.palette = picture->conversion.palette;
+    input.format = s.colour;
+    input.width = s.dotWidth;
+    input.height = s.dotHeight;
+    input.blocks = blocks.data();
+    input.count = picture->conversion.tiles.size();
+    input.palette = picture->conversion.palette;
     FileSet files;
-    files.add(prefix.string() + ".c").append(lvglImageSource(spec));
+    files.add(prefix.string() + ".c").append(lvglImageSource(input));
     if (const std::string writeError = files.commit(); !writeError.empty()) {
         p.complain(CliParser::oneLine(writeError));
         return ExitUnwritable;

@@ -64,8 +64,8 @@ std::string setUpDisplayFont(const CliParser& p, LibraryJob& job)
 
     DisplayFontJob font;
     font.target = target.target;
-    font.spec.name = p.isSet("array") ? p.value("array") : fontformat::fontNameOf(job.prefix.string());
-    font.spec.metrics = fontMetricsOf(job.font);
+    font.properties.name = p.isSet("array") ? p.value("array") : fontformat::fontNameOf(job.prefix.string());
+    font.properties.metrics = fontMetricsOf(job.font);
 
     MadeWith made;
     made.set = p.value("set");
@@ -87,7 +87,7 @@ std::string setUpDisplayFont(const CliParser& p, LibraryJob& job)
     // The glyphs are cropped from a window of plain rows, whatever the blocks would have been,
     // at the depth asked for.
     const unsigned bits = job.layout.bitsPerPixel;
-    font.spec.bitsPerPixel = bits;
+    font.properties.bitsPerPixel = bits;
     if (p.isSet("dots")) {
         job.layout = {job.layout.width, job.layout.height, ScanMode::Horizontal, false, false, bits};
     } else {

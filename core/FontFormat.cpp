@@ -255,21 +255,21 @@ void appendPackedBits(std::vector<std::uint8_t>& out, const TightGlyph& glyph)
         out.push_back(std::uint8_t(pending << (8 - used)));
 }
 
-WriteResult checkDepth(const FontSpec& spec, std::span<const TightGlyph> glyphs, std::initializer_list<unsigned> depths,
+WriteResult checkDepth(const FontProperties& properties, std::span<const TightGlyph> glyphs, std::initializer_list<unsigned> depths,
                        const std::string& title)
 {
     std::string held;
     for (const unsigned d : depths)
         held += (held.empty() ? "" : ", ") + std::to_string(d);
     const auto holds = [&](unsigned bits) { return std::find(depths.begin(), depths.end(), bits) != depths.end(); };
-    if (!holds(spec.bitsPerPixel))
-        return limitBroken(FontLimit::BitsPerPixel, 0, spec.bitsPerPixel,
-                           title + " fonts hold " + held + " bits a pixel, not " + std::to_string(spec.bitsPerPixel));
+    if (!holds(properties.bitsPerPixel))
+        return limitBroken(FontLimit::BitsPerPixel, 0, properties.bitsPerPixel,
+                           title + " fonts hold " + held + " bits a pixel, not " + std::to_string(properties.bitsPerPixel));
     for (const TightGlyph& g : glyphs)
-        if (g.bitsPerPixel != spec.bitsPerPixel)
+        if (g.bitsPerPixel != properties.bitsPerPixel)
             return limitBroken(FontLimit::BadGlyph, g.code, g.bitsPerPixel,
                                "the glyph of " + codeName(g.code) + " has " + std::to_string(g.bitsPerPixel)
-                                   + " bits a pixel, the font " + std::to_string(spec.bitsPerPixel));
+                                   + " bits a pixel, the font " + std::to_string(properties.bitsPerPixel));
     return {};
 }
 

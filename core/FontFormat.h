@@ -15,7 +15,7 @@
 // writes the same way. Each writer checks all its limits before it writes a byte, so a font
 // that breaks one leaves the stream untouched.
 
-struct FontSpec {
+struct FontProperties {
     std::string name;    // the C identifier the font is declared under
     FontMetrics metrics; // line height, ascent and descent at the size drawn
     unsigned bitsPerPixel = 1; // of the glyphs: 1, or 2, 4, 8 levels of coverage
@@ -107,7 +107,7 @@ void appendPackedBits(std::vector<std::uint8_t>& out, const TightGlyph& glyph);
 
 // A BitsPerPixel result unless the font and every glyph are at a depth in `depths`, the ones
 // the format `title` holds.
-WriteResult checkDepth(const FontSpec& spec, std::span<const TightGlyph> glyphs, std::initializer_list<unsigned> depths,
+WriteResult checkDepth(const FontProperties& properties, std::span<const TightGlyph> glyphs, std::initializer_list<unsigned> depths,
                        const std::string& title);
 
 WriteResult limitBroken(FontLimit limit, char32_t code, long long value, std::string message);

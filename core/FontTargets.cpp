@@ -139,9 +139,9 @@ WriteResult checkSetFor(FontTarget target, const charset::Charset& set)
     return {};
 }
 
-FontFileWriter::FontFileWriter(const charset::Charset& set, FontTarget target, FontSpec spec,
+FontFileWriter::FontFileWriter(const charset::Charset& set, FontTarget target, FontProperties properties,
                                std::string headerComment)
-    : m_set(set), m_target(fontTargetInfo(target)), m_spec(std::move(spec)), m_comment(std::move(headerComment))
+    : m_set(set), m_target(fontTargetInfo(target)), m_properties(std::move(properties)), m_comment(std::move(headerComment))
 {
     m_glyphs.reserve(set.assignedCount());
 }
@@ -210,11 +210,11 @@ void FontFileWriter::end(LibrarySink& sink)
 
     SinkBuffer buffer(sink);
     std::ostream out(&buffer);
-    m_result = ahead ? m_target.writePrepared(out, m_spec, glyphs, prepared, m_comment)
-                     : m_target.write(out, m_spec, glyphs, m_comment);
+    m_result = ahead ? m_target.writePrepared(out, m_properties, glyphs, prepared, m_comment)
+                     : m_target.write(out, m_properties, glyphs, m_comment);
     out.flush();
     if (m_result.ok())
-        m_result.stats.rawBytes = fontformat::rawCellBytes(glyphs, m_spec.metrics.lineHeight);
+        m_result.stats.rawBytes = fontformat::rawCellBytes(glyphs, m_properties.metrics.lineHeight);
 }
 
 std::size_t FontFileWriter::preparedBytesPerSlot() const

@@ -17,13 +17,13 @@
 
 enum class FontTarget { Gfx, U8g2, Lvgl, Vlw };
 
-using FontWriter = WriteResult (*)(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+using FontWriter = WriteResult (*)(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs,
                                    const std::string& headerComment);
 
 // A writer's work on one glyph alone, done ahead of the font on the threads that draw, and the
 // writer that takes it (prepared[i] of glyphs[i]) and writes the same bytes as without.
 using GlyphPreparer = std::string (*)(const TightGlyph& glyph);
-using PreparedFontWriter = WriteResult (*)(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+using PreparedFontWriter = WriteResult (*)(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs,
                                            std::span<const std::string> prepared, const std::string& headerComment);
 
 struct FontTargetInfo {
@@ -57,7 +57,7 @@ WriteResult checkSetFor(FontTarget target, const charset::Charset& set);
 class FontFileWriter final : public LibraryWriter {
 public:
     // `set` must outlive the writer.
-    FontFileWriter(const charset::Charset& set, FontTarget target, FontSpec spec, std::string headerComment);
+    FontFileWriter(const charset::Charset& set, FontTarget target, FontProperties properties, std::string headerComment);
     void prepare(const LibraryChunk& chunk, std::string& out) const override;
     void write(const LibraryChunk& chunk, std::string_view prepared, LibrarySink& sink) override;
     void end(LibrarySink& sink) override;
@@ -70,7 +70,7 @@ public:
 private:
     const charset::Charset& m_set;
     const FontTargetInfo& m_target;
-    FontSpec m_spec;
+    FontProperties m_properties;
     std::string m_comment;
     std::vector<TightGlyph> m_glyphs;
     std::vector<std::string> m_prepared; // of m_glyphs, where the target prepares glyphs

@@ -52,12 +52,12 @@ void appendGlyphLine(std::string& text, std::size_t offset, const TightGlyph& g,
 
 } // namespace
 
-WriteResult writeGfx(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+WriteResult writeGfx(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs,
                      const std::string& headerComment)
 {
-    if (WriteResult r = fontformat::checkName(spec.name); !r.ok())
+    if (WriteResult r = fontformat::checkName(properties.name); !r.ok())
         return r;
-    if (WriteResult r = fontformat::checkDepth(spec, glyphs, {1}, "Adafruit GFX"); !r.ok())
+    if (WriteResult r = fontformat::checkDepth(properties, glyphs, {1}, "Adafruit GFX"); !r.ok())
         return r;
     std::vector<const TightGlyph*> sorted;
     if (WriteResult r = fontformat::sortGlyphs(glyphs, sorted); !r.ok())
@@ -65,7 +65,7 @@ WriteResult writeGfx(std::ostream& out, const FontSpec& spec, std::span<const Ti
     for (const TightGlyph* g : sorted)
         if (WriteResult r = checkGlyph(*g); !r.ok())
             return r;
-    const int lineHeight = spec.metrics.lineHeight;
+    const int lineHeight = properties.metrics.lineHeight;
     if (lineHeight < 0 || lineHeight > kMaxSize)
         return limitBroken(FontLimit::LineHeight, 0, lineHeight,
                            "the line height is " + std::to_string(lineHeight) + " dots, over GFX's 255"
@@ -84,7 +84,7 @@ WriteResult writeGfx(std::ostream& out, const FontSpec& spec, std::span<const Ti
                                + " bytes, over the 65535 that GFX's 16-bit offsets reach" + kAdvice);
 
     const char32_t first = sorted.front()->code, last = sorted.back()->code;
-    const std::string& name = spec.name;
+    const std::string& name = properties.name;
     std::string text;
     text.reserve(bits.size() * 6 + (last - first + 1) * 48 + 256);
 

@@ -18,5 +18,5 @@
 // Limits, checked before anything is written: codes up to 0xFFFF (16-bit first and last), at
 // most 65,535 bytes of bitmaps (16-bit offsets), widths, heights, advances and the line height
 // up to 255 and offsets within -128..127 (8-bit fields).
-WriteResult writeGfx(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+WriteResult writeGfx(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs,
                      const std::string& headerComment);

@@ -147,20 +147,20 @@ std::string prepareLvglGlyph(const TightGlyph& glyph)
     return out;
 }
 
-WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+WriteResult writeLvgl(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs,
                       const std::string& headerComment)
 {
-    return writeLvgl(out, spec, glyphs, {}, headerComment);
+    return writeLvgl(out, properties, glyphs, {}, headerComment);
 }
 
-WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+WriteResult writeLvgl(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs,
                       std::span<const std::string> prepared, const std::string& headerComment)
 {
-    if (WriteResult r = fontformat::checkName(spec.name); !r.ok())
+    if (WriteResult r = fontformat::checkName(properties.name); !r.ok())
         return r;
-    if (WriteResult r = fontformat::checkDepth(spec, glyphs, {1, 2, 4, 8}, "LVGL"); !r.ok())
+    if (WriteResult r = fontformat::checkDepth(properties, glyphs, {1, 2, 4, 8}, "LVGL"); !r.ok())
         return r;
-    const unsigned bitsPerPixel = spec.bitsPerPixel;
+    const unsigned bitsPerPixel = properties.bitsPerPixel;
     std::vector<const TightGlyph*> sorted;
     if (WriteResult r = fontformat::sortGlyphs(glyphs, sorted); !r.ok())
         return r;
@@ -226,9 +226,9 @@ WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const T
     offsets.push_back(bitmapBytes);
     large = large || offsets[sorted.size() - 1] >= kSmallBitmapBytes;
 
-    const std::string& name = spec.name;
-    const int ascent = spec.metrics.ascent;
-    const int lineHeight = std::max(spec.metrics.lineHeight, ascent + spec.metrics.descent);
+    const std::string& name = properties.name;
+    const int ascent = properties.metrics.ascent;
+    const int lineHeight = std::max(properties.metrics.lineHeight, ascent + properties.metrics.descent);
     std::string text;
     text.reserve(bitmapText + sorted.size() * 120 + 4096);
     char line[256];

@@ -13,7 +13,7 @@
 // character maps are chosen compactly: a long enough run of consecutive codes is a format 0
 // range, the codes between runs go into sparse lists.
 //
-// Bitmaps are spec.bitsPerPixel bits a pixel (1, or 2, 4 and 8 bits of coverage, as LVGL's
+// Bitmaps are properties.bitsPerPixel bits a pixel (1, or 2, 4 and 8 bits of coverage, as LVGL's
 // `bpp`), the first pixel in the high bits, rows not padded, each glyph from a byte; every
 // glyph must be at the font's depth.
 //
@@ -21,7 +21,7 @@
 // glyphs (16-bit glyph ids) and 511 character maps, advances from 0. A font whose bitmaps pass
 // 1 MB, or whose glyphs pass 255 dots or an 8-bit offset, is written for
 // LV_FONT_FMT_TXT_LARGE, and the file says so with an #error where that is off.
-WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+WriteResult writeLvgl(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs,
                       const std::string& headerComment);
 
 // The part of the work that a glyph alone decides (its bitmap's bytes and their text), done
@@ -30,5 +30,5 @@ std::string prepareLvglGlyph(const TightGlyph& glyph);
 
 // The same font, given prepareLvglGlyph() of each glyph (prepared[i] of glyphs[i]); the same
 // bytes as without.
-WriteResult writeLvgl(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+WriteResult writeLvgl(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs,
                       std::span<const std::string> prepared, const std::string& headerComment);

@@ -69,33 +69,33 @@ std::string cIdentifier(const std::string& text)
     return out;
 }
 
-std::string lvglImageSource(const LvglImageSpec& spec)
+std::string lvglImageSource(const LvglImageInput& input)
 {
-    const Names names = namesOf(spec.format);
-    const unsigned bits = colourBits(spec.format);
-    const std::size_t stride = (std::size_t(spec.width) * bits + 7) / 8;
-    const std::size_t blockBytes = stride * spec.height;
-    const std::string& name = spec.name;
+    const Names names = namesOf(input.format);
+    const unsigned bits = colourBits(input.format);
+    const std::size_t stride = (std::size_t(input.width) * bits + 7) / 8;
+    const std::size_t blockBytes = stride * input.height;
+    const std::string& name = input.name;
 
     // The palette that comes first in an indexed image: B, G, R, A.
     std::vector<std::uint8_t> palette;
-    if (isIndexed(spec.format) || isGrey(spec.format)) {
+    if (isIndexed(input.format) || isGrey(input.format)) {
         const std::size_t entries = std::size_t(1) << bits;
         for (std::size_t i = 0; i < entries; ++i) {
             std::uint32_t rgb = 0;
-            if (isGrey(spec.format)) {
+            if (isGrey(input.format)) {
                 const std::uint32_t level = widenChannel(unsigned(i), bits);
                 rgb = level * 0x010101u;
-            } else if (i < spec.palette.size()) {
-                rgb = spec.palette[i];
+            } else if (i < input.palette.size()) {
+                rgb = input.palette[i];
             }
             palette.insert(palette.end(), {std::uint8_t(rgb), std::uint8_t(rgb >> 8), std::uint8_t(rgb >> 16), 0xFF});
         }
     }
 
-    std::string text = "/*\n * " + spec.comment + "\n */\n\n";
+    std::string text = "/*\n * " + input.comment + "\n */\n\n";
     text += "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n#include \"lvgl.h\"\n#else\n#include \"lvgl/lvgl.h\"\n#endif\n\n";
-    const std::string format(colourName(spec.format));
+    const std::string format(colourName(input.format));
     text += "#if !defined(LVGL_VERSION_MAJOR) || LVGL_VERSION_MAJOR < 8\n#error \"" + name
             + " is an image for LVGL 8 or 9\"\n";
     if (!names.v9)
@@ -111,17 +111,17 @@ std::string lvglImageSource(const LvglImageSpec& spec)
     text += "#if LVGL_VERSION_MAJOR >= 9\n#define KORVANE_IMAGE_DSC lv_image_dsc_t\n#else\n"
             "#define KORVANE_IMAGE_DSC lv_img_dsc_t\n#endif\n";
 
-    text += "\n/* " + std::to_string(spec.width) + " x " + std::to_string(spec.height) + ", " + format + ", "
+    text += "\n/* " + std::to_string(input.width) + " x " + std::to_string(input.height) + ", " + format + ", "
             + std::to_string(stride) + (stride == 1 ? " byte" : " bytes") + " a row";
     if (!palette.empty())
         text += " after a palette of " + std::to_string(palette.size() / 4) + " colours (B, G, R, A)";
     text += ". */\n";
 
-    for (std::size_t k = 0; k < spec.count; ++k) {
-        const std::string glyph = spec.count == 1 ? name : name + "_" + std::to_string(k);
+    for (std::size_t k = 0; k < input.count; ++k) {
+        const std::string glyph = input.count == 1 ? name : name + "_" + std::to_string(k);
         text += "\nstatic const uint8_t " + glyph + "_map[] LV_ATTRIBUTE_MEM_ALIGN = {\n";
         appendBytes(text, palette.data(), palette.size());
-        appendBytes(text, spec.blocks + k * blockBytes, blockBytes);
+        appendBytes(text, input.blocks + k * blockBytes, blockBytes);
         text += "};\n\n";
         text += "const KORVANE_IMAGE_DSC " + glyph + " = {\n";
         text += "#if LVGL_VERSION_MAJOR >= 9\n";
@@ -129,8 +129,8 @@ std::string lvglImageSource(const LvglImageSpec& spec)
             text += "    .header.magic = LV_IMAGE_HEADER_MAGIC,\n";
             text += "    .header.cf = " + std::string(names.v9) + ",\n";
             text += "    .header.flags = 0,\n";
-            text += "    .header.w = " + std::to_string(spec.width) + ",\n";
-            text += "    .header.h = " + std::to_string(spec.height) + ",\n";
+            text += "    .header.w = " + std::to_string(input.width) + ",\n";
+            text += "    .header.h = " + std::to_string(input.height) + ",\n";
             text += "    .header.stride = " + std::to_string(stride) + ",\n";
         }
         text += "#else\n";
@@ -138,17 +138,17 @@ std::string lvglImageSource(const LvglImageSpec& spec)
             text += "    .header.cf = " + std::string(names.v8) + ",\n";
             text += "    .header.always_zero = 0,\n";
             text += "    .header.reserved = 0,\n";
-            text += "    .header.w = " + std::to_string(spec.width) + ",\n";
-            text += "    .header.h = " + std::to_string(spec.height) + ",\n";
+            text += "    .header.w = " + std::to_string(input.width) + ",\n";
+            text += "    .header.h = " + std::to_string(input.height) + ",\n";
         }
         text += "#endif\n";
         text += "    .data_size = sizeof(" + glyph + "_map),\n";
         text += "    .data = " + glyph + "_map,\n};\n";
     }
-    if (spec.count > 1) {
-        text += "\n/* The " + std::to_string(spec.count) + " images in order. */\nconst void * const " + name
+    if (input.count > 1) {
+        text += "\n/* The " + std::to_string(input.count) + " images in order. */\nconst void * const " + name
                 + "[] = {\n";
-        for (std::size_t k = 0; k < spec.count; ++k)
+        for (std::size_t k = 0; k < input.count; ++k)
             text += "    &" + name + "_" + std::to_string(k) + ",\n";
         text += "};\n";
     }

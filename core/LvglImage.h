@@ -22,7 +22,7 @@
 // An indexed image starts with its palette of 2^N colours, four bytes each (B, G, R, A), the
 // entries past the picture's own palette black. One glyph is `NAME`; several are NAME_0,
 // NAME_1, ... and `const void * const NAME[]` points at them in order (as lv_animimg takes).
-struct LvglImageSpec {
+struct LvglImageInput {
     std::string name;          // a C identifier
     std::string comment;       // the command that made it, for the file's first comment
     ColourFormat format = ColourFormat::Rgb565;
@@ -36,7 +36,7 @@ struct LvglImageSpec {
 // Whether LVGL can show the format at all (every format but None).
 bool lvglTakes(ColourFormat format);
 
-std::string lvglImageSource(const LvglImageSpec& spec);
+std::string lvglImageSource(const LvglImageInput& input);
 
 // `text` made into a C identifier: letters, digits and '_', never starting with a digit.
 std::string cIdentifier(const std::string& text);

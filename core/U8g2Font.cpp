@@ -205,13 +205,13 @@ std::string cString(const std::vector<std::uint8_t>& bytes)
 
 } // namespace
 
-WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+WriteResult writeU8g2(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs,
                       const std::string& headerComment)
 {
-    return writeU8g2(out, spec, glyphs, {}, headerComment);
+    return writeU8g2(out, properties, glyphs, {}, headerComment);
 }
 
-WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+WriteResult writeU8g2(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs,
                       std::span<const std::string> prepared, const std::string& headerComment)
 {
     // Work each glyph alone decides, done ahead where it was, else here.
@@ -219,9 +219,9 @@ WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const T
     const auto preparedOf = [&](const TightGlyph* t) -> const std::string& {
         return prepared[std::size_t(t - glyphs.data())];
     };
-    if (WriteResult r = fontformat::checkName(spec.name); !r.ok())
+    if (WriteResult r = fontformat::checkName(properties.name); !r.ok())
         return r;
-    if (WriteResult r = fontformat::checkDepth(spec, glyphs, {1}, "u8g2"); !r.ok())
+    if (WriteResult r = fontformat::checkDepth(properties, glyphs, {1}, "u8g2"); !r.ok())
         return r;
     std::vector<const TightGlyph*> sorted;
     if (WriteResult r = fontformat::sortGlyphs(glyphs, sorted); !r.ok())
@@ -415,7 +415,7 @@ WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const T
                                    [](const Glyph& g, char32_t c) { return g.tight->code < c; });
         return it != coded.end() && it->tight->code == code && it->tight->width > 0 ? &*it : nullptr;
     };
-    const int ascent = spec.metrics.ascent, descent = -spec.metrics.descent;
+    const int ascent = properties.metrics.ascent, descent = -properties.metrics.descent;
     const Glyph* capitalA = glyphOf('A');
     const Glyph* g = glyphOf('g');
     const Glyph* paren = glyphOf('(');
@@ -442,7 +442,7 @@ WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const T
     putWord(font, 21, unicodeStart);
 
     fontformat::writeHeaderComment(out, headerComment);
-    out << "const uint8_t " << spec.name << "[] U8G2_FONT_SECTION(\"" << spec.name << "\") =\n"
+    out << "const uint8_t " << properties.name << "[] U8G2_FONT_SECTION(\"" << properties.name << "\") =\n"
         << cString(font) << ";\n";
     return fontformat::finishWrite(out, "u8g2",
                                    {.glyphs = coded.size(), .bitmapBytes = bestTotal, .dataBytes = font.size()});

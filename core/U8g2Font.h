@@ -21,7 +21,7 @@
 // Limits, checked before anything is written: codes up to 0xFFFF (u8g2 reads 16-bit codes), a
 // coded glyph of at most 255 bytes (its jump is one byte), widths up to 255, heights up to 127,
 // and advances and offsets within -128..127 (the library reads them as signed bytes).
-WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+WriteResult writeU8g2(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs,
                       const std::string& headerComment);
 
 // The part of the work that a glyph alone decides (its runs and what they cost at every pair of
@@ -30,5 +30,5 @@ std::string prepareU8g2Glyph(const TightGlyph& glyph);
 
 // The same font, given prepareU8g2Glyph() of each glyph (prepared[i] of glyphs[i]); the same
 // bytes as without.
-WriteResult writeU8g2(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+WriteResult writeU8g2(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs,
                       std::span<const std::string> prepared, const std::string& headerComment);

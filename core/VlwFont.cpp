@@ -42,10 +42,10 @@ WriteResult checkGlyph(const TightGlyph& g)
 
 } // namespace
 
-WriteResult writeVlw(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+WriteResult writeVlw(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs,
                      const std::string& headerComment)
 {
-    if (WriteResult r = fontformat::checkDepth(spec, glyphs, {8}, "TFT_eSPI smooth"); !r.ok())
+    if (WriteResult r = fontformat::checkDepth(properties, glyphs, {8}, "TFT_eSPI smooth"); !r.ok())
         return r;
     std::vector<const TightGlyph*> sorted;
     if (WriteResult r = fontformat::sortGlyphs(glyphs, sorted); !r.ok())
@@ -58,14 +58,14 @@ WriteResult writeVlw(std::ostream& out, const FontSpec& spec, std::span<const Ti
         if (WriteResult r = checkGlyph(*g); !r.ok())
             return r;
 
-    const int lineHeight = std::max(spec.metrics.lineHeight, spec.metrics.ascent + spec.metrics.descent);
+    const int lineHeight = std::max(properties.metrics.lineHeight, properties.metrics.ascent + properties.metrics.descent);
     std::string bytes;
     appendWord(bytes, std::uint32_t(sorted.size()));
     appendWord(bytes, kVersion);
     appendWord(bytes, std::uint32_t(lineHeight));
     appendWord(bytes, 0);
-    appendWord(bytes, std::uint32_t(spec.metrics.ascent));
-    appendWord(bytes, std::uint32_t(spec.metrics.descent));
+    appendWord(bytes, std::uint32_t(properties.metrics.ascent));
+    appendWord(bytes, std::uint32_t(properties.metrics.descent));
     std::size_t bitmapBytes = 0;
     for (const TightGlyph* g : sorted) {
         appendWord(bytes, g->code);

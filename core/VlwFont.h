@@ -18,5 +18,5 @@
 // and 8 bits: codes up to U+FFFF, at most 65,535 glyphs, widths, heights and advances up to
 // 255, the left offset within -128..127 and the top within -32768..32767, checked before
 // anything is written; the comment is not written (the format has no place for it).
-WriteResult writeVlw(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs,
+WriteResult writeVlw(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs,
                      const std::string& headerComment);

@@ -123,7 +123,7 @@ void runJob(const LibraryJob& job, const std::atomic<bool>& cancel, const Librar
     std::shared_ptr<const CompressedOutcome> compressed;
     LibraryPen pen;
     if (job.displayFont) {
-        auto writer = std::make_unique<FontFileWriter>(job.set, job.displayFont->target, job.displayFont->spec,
+        auto writer = std::make_unique<FontFileWriter>(job.set, job.displayFont->target, job.displayFont->properties,
                                                        job.displayFont->comment);
         fontFile = writer.get();
         writers.push_back(std::move(writer));

@@ -23,7 +23,7 @@
 // `layout`-sized window with the display's corner at `origin` and taken tight.
 struct DisplayFontJob {
     FontTarget target = FontTarget::U8g2;
-    FontSpec spec;           // the font's C name and metrics
+    FontProperties properties;           // the font's C name and metrics
     std::string comment;     // the options that made it (madeWithComment)
     QPoint origin;
 };

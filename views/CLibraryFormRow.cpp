@@ -189,9 +189,9 @@ QString predictedFontLimit(FontTarget target, const charset::Charset& set, const
     if (!samples.empty()) {
         NullBuffer nothing;
         std::ostream out(&nothing);
-        FontSpec spec{"sample", metrics};
-        spec.bitsPerPixel = samples.front().bitsPerPixel;
-        const WriteResult r = t.write(out, spec, samples, {});
+        FontProperties properties{"sample", metrics};
+        properties.bitsPerPixel = samples.front().bitsPerPixel;
+        const WriteResult r = t.write(out, properties, samples, {});
         if (!r.ok() && r.limit != FontLimit::BitmapBytes)
             return fontLimitText(target, r);
     }
@@ -238,9 +238,9 @@ void setUpWindowDisplayFont(FontTarget target, const std::string& setName, const
     job.font = withPaneRendering(job.font, bits);
     DisplayFontJob font;
     font.target = target;
-    font.spec.name = fontformat::fontNameOf(prefixName);
-    font.spec.metrics = fontMetricsOf(job.font);
-    font.spec.bitsPerPixel = bits;
+    font.properties.name = fontformat::fontNameOf(prefixName);
+    font.properties.metrics = fontMetricsOf(job.font);
+    font.properties.bitsPerPixel = bits;
     const QFontInfo info(job.font);
     MadeWith made;
     made.set = setName;

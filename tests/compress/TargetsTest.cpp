@@ -251,6 +251,13 @@ TEST(CompressedTargets, DecoderGivesTheBlocksOnAnAvrAndAnArm)
         GTEST_SKIP() << "needs unifont.hex";
     TempDir lists;
     writeFile(lists / "list.txt", "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE5\xBA\x93" "bc"); // 中文字库bc
+    // qemu-arm runs a bare-metal program whose output goes through semihosting: newlib's rdimon
+    // start-up code and system calls, linked around the program by hand.
+    const std::string arm = "arm-none-eabi-gcc -mcpu=cortex-a7 -mthumb";
+    const auto armFile = [&](const char* name) { return " $(" + arm + " -print-file-name=" + name + ")"; };
+    const std::string armCompile = arm + " -O2 -std=c89 -pedantic -Wall -Wextra -Werror -nostartfiles" + armFile("crti.o")
+                                   + armFile("crtbegin.o") + armFile("rdimon-crt0.o");
+    const std::string armLink = " -Wl,--start-group -lc -lrdimon -Wl,--end-group" + armFile("crtend.o") + armFile("crtn.o");
     const struct {
         const char* tool;
         const char* runner;
@@ -258,6 +265,7 @@ TEST(CompressedTargets, DecoderGivesTheBlocksOnAnAvrAndAnArm)
         BlockLayout layout;
         std::string compile; // output t.elf
         std::string run;
+        std::string link = {}; // after the sources
     } cases[] = {
         // 16-bit int and pointers, the library and the list's codes in program memory.
         {"avr-gcc", "simavr", "unicode:4E00-4EFF", layoutOf(16, 16, ScanMode::Horizontal),
@@ -266,11 +274,9 @@ TEST(CompressedTargets, DecoderGivesTheBlocksOnAnAvrAndAnArm)
          "avr-gcc -mmcu=atmega328p -Os -std=c89 -pedantic -Wall -Wextra -Werror", "simavr -m atmega328p -f 16000000 t.elf"},
         // 32-bit, GB2312 at 16 (past 64 KB) read straight from constant memory.
         {"arm-none-eabi-gcc", "qemu-arm", "gb2312", layoutOf(16, 16, ScanMode::Band),
-         "arm-none-eabi-gcc -mcpu=cortex-a7 -mthumb -O2 -std=c89 -pedantic -Wall -Wextra -Werror --specs=rdimon.specs",
-         "qemu-arm t.elf"},
+         armCompile, "qemu-arm t.elf", armLink},
         {"arm-none-eabi-gcc", "qemu-arm", "list:" + (lists / "list.txt").string(), layoutOf(8, 16, ScanMode::Vertical, true),
-         "arm-none-eabi-gcc -mcpu=cortex-a7 -mthumb -O2 -std=c89 -pedantic -Wall -Wextra -Werror --specs=rdimon.specs",
-         "qemu-arm t.elf"},
+         armCompile, "qemu-arm t.elf", armLink},
     };
     int ran = 0;
     for (const auto& c : cases) {
@@ -299,7 +305,7 @@ TEST(CompressedTargets, DecoderGivesTheBlocksOnAnAvrAndAnArm)
             writeFile(dir / "main.c", targetProgram(codes));
             std::string output;
             ASSERT_EQ(runCommand("cd '" + dir.path().string() + "' && " + c.compile + " " + defines
-                                     + " -o t.elf main.c font_decode.c font.c",
+                                     + " -o t.elf main.c font_decode.c font.c" + c.link,
                                  &output),
                       0)
                 << c.tool << " " << c.set << " " << defines << "\n" << output;

@@ -11,11 +11,11 @@
 
 namespace {
 
-using Writer = WriteResult (*)(std::ostream&, const FontSpec&, std::span<const TightGlyph>, const std::string&);
+using Writer = WriteResult (*)(std::ostream&, const FontProperties&, std::span<const TightGlyph>, const std::string&);
 
-WriteResult lvgl(std::ostream& out, const FontSpec& spec, std::span<const TightGlyph> glyphs, const std::string& c)
+WriteResult lvgl(std::ostream& out, const FontProperties& properties, std::span<const TightGlyph> glyphs, const std::string& c)
 {
-    return writeLvgl(out, spec, glyphs, c);
+    return writeLvgl(out, properties, glyphs, c);
 }
 
 const struct {
@@ -137,7 +137,7 @@ TEST(FontWriters, GlyphsPreparedAheadGiveTheSameFont)
     const struct {
         const char* format;
         std::string (*prepare)(const TightGlyph&);
-        WriteResult (*write)(std::ostream&, const FontSpec&, std::span<const TightGlyph>, std::span<const std::string>,
+        WriteResult (*write)(std::ostream&, const FontProperties&, std::span<const TightGlyph>, std::span<const std::string>,
                              const std::string&);
         Writer plain;
     } cases[] = {{"u8g2", prepareU8g2Glyph, writeU8g2, writeU8g2}, {"lvgl", prepareLvglGlyph, writeLvgl, lvgl}};

@@ -15,12 +15,12 @@ using fonttest::Canvas;
 
 namespace {
 
-const FontSpec kSpec{"hello16", unifont::metrics()};
+const FontProperties kProperties{"hello16", unifont::metrics()};
 
-std::string writeOk(const FontSpec& spec, const std::vector<TightGlyph>& glyphs, const std::string& comment = "")
+std::string writeOk(const FontProperties& properties, const std::vector<TightGlyph>& glyphs, const std::string& comment = "")
 {
     std::ostringstream out;
-    const WriteResult r = writeGfx(out, spec, glyphs, comment);
+    const WriteResult r = writeGfx(out, properties, glyphs, comment);
     EXPECT_TRUE(r.ok()) << r.message;
     return out.str();
 }
@@ -29,8 +29,8 @@ std::string writeOk(const FontSpec& spec, const std::vector<TightGlyph>& glyphs,
 // with Unifont's cells drawn at the same pen.
 void expectDrawsLikeUnifont(const std::vector<char32_t>& set, const std::vector<char32_t>& text)
 {
-    const std::string header = writeOk(kSpec, unifont::tightGlyphs(fonttest::distinct(set)));
-    const gfxreader::Font font = gfxreader::read(header, kSpec.name);
+    const std::string header = writeOk(kProperties, unifont::tightGlyphs(fonttest::distinct(set)));
+    const gfxreader::Font font = gfxreader::read(header, kProperties.name);
     ASSERT_EQ(font.error, "");
     EXPECT_EQ(font.yAdvance, 16);
 
@@ -77,8 +77,8 @@ TEST_F(GfxFont, EveryGb2312HanziDrawsLikeUnifontInFontsUnderTheLimit)
 
 TEST_F(GfxFont, TheRangeIsContiguousWithEmptyGlyphsBetweenCharacters)
 {
-    const std::string header = writeOk(kSpec, unifont::tightGlyphs(fonttest::distinct(fonttest::helloText())));
-    const gfxreader::Font font = gfxreader::read(header, kSpec.name);
+    const std::string header = writeOk(kProperties, unifont::tightGlyphs(fonttest::distinct(fonttest::helloText())));
+    const gfxreader::Font font = gfxreader::read(header, kProperties.name);
     ASSERT_EQ(font.error, "");
     EXPECT_EQ(font.first, 0x20);
     EXPECT_EQ(font.last, 0x6587);
@@ -100,7 +100,7 @@ TEST_F(GfxFont, TheRangeIsContiguousWithEmptyGlyphsBetweenCharacters)
 TEST_F(GfxFont, TheHeaderCommentComesFirstAndCannotEndEarly)
 {
     const std::string header
-        = writeOk(kSpec, unifont::tightGlyphs({U'A'}), "korvane-cli charset --set list:a*/b.txt\n--for gfx");
+        = writeOk(kProperties, unifont::tightGlyphs({U'A'}), "korvane-cli charset --set list:a*/b.txt\n--for gfx");
     EXPECT_EQ(header.rfind("/*\n * korvane-cli charset --set list:a*\\/b.txt\n * --for gfx\n */\n", 0), 0u) << header;
     EXPECT_EQ(header.find("#include"), std::string::npos);
     EXPECT_EQ(header.find("typedef"), std::string::npos);
@@ -231,7 +231,7 @@ std::string program()
 TEST_F(GfxFont, CompilesAsCAndCxxAndDrawsHello)
 {
     const std::vector<char32_t> hello = fonttest::helloText();
-    const std::string header = writeOk(kSpec, unifont::tightGlyphs(fonttest::distinct(hello)), "korvane-cli charset --for gfx");
+    const std::string header = writeOk(kProperties, unifont::tightGlyphs(fonttest::distinct(hello)), "korvane-cli charset --for gfx");
     fonttest::TempDir dir;
     fonttest::writeText(dir / "font.h", header);
     fonttest::writeText(dir / "draw.c", program());
@@ -275,7 +275,7 @@ TEST_F(GfxFont, CompilesForAvrIntoProgramMemory)
     // glyph table of 7 bytes a code.
     if (!fonttest::haveTool("avr-gcc") || !fonttest::haveTool("avr-objdump"))
         GTEST_SKIP() << "avr-gcc is not installed";
-    const std::string header = writeOk(kSpec, unifont::tightGlyphs(fonttest::asciiText()), "korvane-cli charset --for gfx");
+    const std::string header = writeOk(kProperties, unifont::tightGlyphs(fonttest::asciiText()), "korvane-cli charset --for gfx");
     fonttest::TempDir dir;
     fonttest::writeText(dir / "font.h", header);
     fonttest::writeText(dir / "font.c", std::string("#include <avr/pgmspace.h>\n") + kGfxDeclarations

@@ -16,12 +16,12 @@ using fonttest::Canvas;
 
 namespace {
 
-const FontSpec kSpec{"unifont16", unifont::metrics()};
+const FontProperties kProperties{"unifont16", unifont::metrics()};
 
 std::string writeOk(const std::vector<TightGlyph>& glyphs, const std::string& comment = "")
 {
     std::ostringstream out;
-    const WriteResult r = writeLvgl(out, kSpec, glyphs, comment);
+    const WriteResult r = writeLvgl(out, kProperties, glyphs, comment);
     EXPECT_TRUE(r.ok()) << r.message;
     return out.str();
 }
@@ -33,7 +33,7 @@ std::string writeOk(const std::vector<char32_t>& set, const std::string& comment
 
 void expectDrawsLikeUnifont(const std::vector<char32_t>& set, const std::vector<char32_t>& text)
 {
-    const lvglreader::Font font = lvglreader::read(writeOk(set), kSpec.name);
+    const lvglreader::Font font = lvglreader::read(writeOk(set), kProperties.name);
     ASSERT_EQ(font.error, "");
     EXPECT_EQ(font.lineHeight, 16);
     EXPECT_EQ(font.baseLine, 2);
@@ -77,7 +77,7 @@ TEST_F(LvglFont, CharacterMapsAreFewRangesAndSparseLists)
     std::vector<char32_t> set = fonttest::asciiText();
     const std::vector<char32_t> hanzi = fonttest::gb2312Hanzi();
     set.insert(set.end(), hanzi.begin(), hanzi.end());
-    const lvglreader::Font font = lvglreader::read(writeOk(set), kSpec.name);
+    const lvglreader::Font font = lvglreader::read(writeOk(set), kProperties.name);
     ASSERT_EQ(font.error, "");
     ASSERT_GE(font.cmaps.size(), 2u);
     EXPECT_LE(font.cmaps.size(), 40u);
@@ -123,9 +123,9 @@ TEST_F(LvglFont, RefusesWhatItCannotWrite)
     };
     for (const Case& c : cases) {
         std::ostringstream out;
-        FontSpec spec = kSpec;
-        spec.bitsPerPixel = c.bpp;
-        const WriteResult r = writeLvgl(out, spec, c.glyphs, "comment");
+        FontProperties properties = kProperties;
+        properties.bitsPerPixel = c.bpp;
+        const WriteResult r = writeLvgl(out, properties, c.glyphs, "comment");
         EXPECT_EQ(r.limit, c.limit) << c.what;
         EXPECT_NE(r.message.find(c.says), std::string::npos) << c.what << ": " << r.message;
         EXPECT_EQ(out.str(), "") << c.what;
@@ -353,7 +353,7 @@ TEST_F(LvglFont, AGlyphPastTheSmallDescriptionsAsksForLargeOnes)
     wide.yOffset = -2;
     wide.rows.assign(std::size_t(2 * wide.stride()), 0xFF);
     const std::string font = writeOk({unifont::tightGlyph(U'A'), wide});
-    const lvglreader::Font read = lvglreader::read(font, kSpec.name);
+    const lvglreader::Font read = lvglreader::read(font, kProperties.name);
     ASSERT_EQ(read.error, "");
     EXPECT_EQ(read.glyphs.at(2).boxW, 300);
     EXPECT_EQ(read.glyphs.at(2).advW, 300 * 16);

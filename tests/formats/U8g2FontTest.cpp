@@ -15,19 +15,19 @@ using fonttest::Canvas;
 
 namespace {
 
-const FontSpec kSpec{"unifont16", unifont::metrics()};
+const FontProperties kProperties{"unifont16", unifont::metrics()};
 
 std::string writeOk(const std::vector<char32_t>& set, const std::string& comment = "")
 {
     std::ostringstream out;
-    const WriteResult r = writeU8g2(out, kSpec, unifont::tightGlyphs(fonttest::distinct(set)), comment);
+    const WriteResult r = writeU8g2(out, kProperties, unifont::tightGlyphs(fonttest::distinct(set)), comment);
     EXPECT_TRUE(r.ok()) << r.message;
     return out.str();
 }
 
 void expectDrawsLikeUnifont(const std::vector<char32_t>& set, const std::vector<char32_t>& text)
 {
-    const u8g2reader::Font font = u8g2reader::read(writeOk(set), kSpec.name);
+    const u8g2reader::Font font = u8g2reader::read(writeOk(set), kProperties.name);
     ASSERT_EQ(font.error, "");
     // Every glyph's runs fill its box exactly, or u8g2's decoder would run past it.
     for (char32_t code : fonttest::distinct(set)) {
@@ -77,7 +77,7 @@ TEST_F(U8g2Font, AsciiWithEveryGb2312HanziDrawsLikeUnifont)
 
 TEST_F(U8g2Font, CodesWithoutGlyphsAreNotFound)
 {
-    const u8g2reader::Font font = u8g2reader::read(writeOk(fonttest::helloText()), kSpec.name);
+    const u8g2reader::Font font = u8g2reader::read(writeOk(fonttest::helloText()), kProperties.name);
     ASSERT_EQ(font.error, "");
     for (unsigned code : {unsigned('A'), unsigned('z'), 0x21u, 0x4E00u, 0x6586u, 0x6588u, 0xFFFFu})
         EXPECT_FALSE(u8g2reader::glyph(font, code)) << std::hex << code;
@@ -93,7 +93,7 @@ TEST_F(U8g2Font, TheHeaderGivesTheBoxAndTheReferenceHeights)
     // Hello 中文 in Unifont: boxes from x 0 to 15 ('文') and from 2 below the baseline ('文', with no
     // 'g' or '(' in the set) to 14 above ('中'); 'A' is missing too, so the font's ascent
     // and descent stand in for the letters'.
-    const u8g2reader::Font hello = u8g2reader::read(writeOk(fonttest::helloText()), kSpec.name);
+    const u8g2reader::Font hello = u8g2reader::read(writeOk(fonttest::helloText()), kProperties.name);
     ASSERT_EQ(hello.error, "");
     EXPECT_EQ(u8g2reader::headerByte(hello, 9), 15);
     EXPECT_EQ(u8g2reader::headerByte(hello, 10), 16);
@@ -104,7 +104,7 @@ TEST_F(U8g2Font, TheHeaderGivesTheBoxAndTheReferenceHeights)
 
     // With ASCII, 'A' reaches 10 above the baseline, 'g' 2 below, '(' from 1 below to 11 above
     // (read off unifont.hex).
-    const u8g2reader::Font ascii = u8g2reader::read(writeOk(fonttest::asciiText()), kSpec.name);
+    const u8g2reader::Font ascii = u8g2reader::read(writeOk(fonttest::asciiText()), kProperties.name);
     ASSERT_EQ(ascii.error, "");
     EXPECT_EQ(u8g2reader::signedHeaderByte(ascii, 13), 10);
     EXPECT_EQ(u8g2reader::signedHeaderByte(ascii, 14), -2);
@@ -162,7 +162,7 @@ TEST_F(U8g2Font, LimitsAreRefusedNamingTheGlyph)
     };
     for (const Case& c : cases) {
         std::ostringstream out;
-        const WriteResult r = writeU8g2(out, kSpec, c.glyphs, "comment");
+        const WriteResult r = writeU8g2(out, kProperties, c.glyphs, "comment");
         EXPECT_EQ(r.limit, c.limit) << c.what;
         EXPECT_EQ(r.code, c.code) << c.what;
         EXPECT_NE(r.message.find(c.says), std::string::npos) << c.what << ": " << r.message;
@@ -170,9 +170,9 @@ TEST_F(U8g2Font, LimitsAreRefusedNamingTheGlyph)
     }
     // At the edges, everything fits.
     std::ostringstream out;
-    const WriteResult r = writeU8g2(out, kSpec, std::vector<TightGlyph>{sized(0xFFFF, 127, 127, -128), sized(U'A', 1, -128, 127)}, "");
+    const WriteResult r = writeU8g2(out, kProperties, std::vector<TightGlyph>{sized(0xFFFF, 127, 127, -128), sized(U'A', 1, -128, 127)}, "");
     EXPECT_TRUE(r.ok()) << r.message;
-    const u8g2reader::Font font = u8g2reader::read(out.str(), kSpec.name);
+    const u8g2reader::Font font = u8g2reader::read(out.str(), kProperties.name);
     const std::optional<u8g2reader::Glyph> last = u8g2reader::glyph(font, 0xFFFF);
     ASSERT_TRUE(last);
     EXPECT_EQ(last->height, 127);
@@ -209,9 +209,9 @@ TEST_F(U8g2Font, WideGlyphsAndLongRepeatsComeBackDotForDot)
                 if (c.dot(x, y))
                     g.setDot(x, y);
         std::ostringstream out;
-        const WriteResult r = writeU8g2(out, kSpec, std::vector<TightGlyph>{unifont::tightGlyph(U'A'), g}, "");
+        const WriteResult r = writeU8g2(out, kProperties, std::vector<TightGlyph>{unifont::tightGlyph(U'A'), g}, "");
         ASSERT_TRUE(r.ok()) << c.what << ": " << r.message;
-        const u8g2reader::Font font = u8g2reader::read(out.str(), kSpec.name);
+        const u8g2reader::Font font = u8g2reader::read(out.str(), kProperties.name);
         ASSERT_EQ(font.error, "") << c.what;
         std::string error;
         const std::optional<u8g2reader::Glyph> read = u8g2reader::glyph(font, 0x4E00, &error);
@@ -236,7 +236,7 @@ TEST_F(U8g2Font, TheStringCompilesToTheBytesTheReaderDecoded)
                            0),
               0u)
         << header.substr(0, 200);
-    const u8g2reader::Font font = u8g2reader::read(header, kSpec.name);
+    const u8g2reader::Font font = u8g2reader::read(header, kProperties.name);
     ASSERT_EQ(font.error, "");
 
     fonttest::TempDir dir;
