@@ -17,6 +17,17 @@ namespace {
 
 constexpr int kMaxDotsWidth = 256; // what rowDots() reads of a row
 
+// The glyph cut to the box of its dots, left..right by top..bottom of the drawn window: its
+// size, its offsets from the pen on the baseline, and empty rows for its dots.
+void cutToBox(TightGlyph& glyph, int left, int top, int right, int bottom, const GlyphPlacement& at)
+{
+    glyph.width = right - left + 1;
+    glyph.height = bottom - top + 1;
+    glyph.xOffset = left - at.penX;
+    glyph.yOffset = top - at.baselineY;
+    glyph.rows.assign(std::size_t(glyph.height) * std::size_t(glyph.stride()), 0);
+}
+
 // The same at 2, 4 or 8 bits: levels of coverage.
 TightGlyph cropLevels(char32_t code, const QImage& rgb, const GlyphPlacement& at, unsigned bitsPerPixel)
 {
@@ -43,11 +54,7 @@ TightGlyph cropLevels(char32_t code, const QImage& rgb, const GlyphPlacement& at
     }
     if (right < 0)
         return glyph;
-    glyph.width = right - left + 1;
-    glyph.height = last - first + 1;
-    glyph.xOffset = left - at.penX;
-    glyph.yOffset = first - at.baselineY;
-    glyph.rows.assign(std::size_t(glyph.height) * std::size_t(glyph.stride()), 0);
+    cutToBox(glyph, left, first, right, last, at);
     for (int y = 0; y < glyph.height; ++y)
         for (int x = 0; x < glyph.width; ++x)
             glyph.setLevel(x, y, levels[std::size_t(first + y) * std::size_t(w) + std::size_t(left + x)]);
@@ -92,11 +99,7 @@ TightGlyph cropDrawn(char32_t code, const QImage& image, const GlyphPlacement& a
         }
         if (right < 0)
             return glyph;
-        glyph.width = right - left + 1;
-        glyph.height = bottom - top + 1;
-        glyph.xOffset = left - at.penX;
-        glyph.yOffset = top - at.baselineY;
-        glyph.rows.assign(std::size_t(glyph.height) * std::size_t(glyph.stride()), 0);
+        cutToBox(glyph, left, top, right, bottom, at);
         for (int y = 0; y < glyph.height; ++y) {
             const std::uint64_t* bits = dots.data() + std::size_t(top + y) * kWords;
             for (int k = 0; k < kWords; ++k)
@@ -124,12 +127,7 @@ TightGlyph cropDrawn(char32_t code, const QImage& image, const GlyphPlacement& a
     }
     if (right < 0)
         return glyph;
-
-    glyph.width = right - left + 1;
-    glyph.height = bottom - top + 1;
-    glyph.xOffset = left - at.penX;
-    glyph.yOffset = top - at.baselineY;
-    glyph.rows.assign(std::size_t(glyph.height) * std::size_t(glyph.stride()), 0);
+    cutToBox(glyph, left, top, right, bottom, at);
     for (int y = 0; y < glyph.height; ++y) {
         const std::uint32_t* pixels = row(top + y) + left;
         for (int x = 0; x < glyph.width; ++x)
